@@ -1,0 +1,24 @@
+# The plug-in's own sources, folder by folder.
+set(HARMOVIA_SOURCES
+    core/VekConversion.cpp
+    core/VekFocusController.cpp
+    core/VekHarmoviaModule.cpp
+    core/VekMessage.cpp
+    core/VekModule.cpp
+    core/VekModuleContainer.cpp
+    core/VekModuleState.cpp
+    core/VekUtilities.cpp
+    params/VekFilteredLinkDomain.cpp
+    params/VekGeneralDomainSet.cpp
+    params/VekLinkParameter.cpp
+    params/VekParameterSet.cpp
+    params/VekProgramDomainSet.cpp
+    params/VekProgramModule.cpp
+    params/VekPropertySet.cpp
+    params/VekRealDomain.cpp
+    params/VekRealParameter.cpp
+    params/VekValue.cpp
+    plugin/VekFilter.cpp
+    plugin/VekHarmoviaFilter.cpp
+    plugin/VekHostParameter.cpp
+    plugin/plugin.cpp)

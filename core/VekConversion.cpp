@@ -1,0 +1,181 @@
+#include "VekConversion.h"
+
+namespace
+{
+    constexpr int binaryXmlMagic = 0x21324356;
+    constexpr size_t bankHeaderSize = 160;
+    constexpr size_t programHeaderSize = 60;
+    // The XML parser recurses per element: refuse documents nested deeper than any state we write.
+    constexpr int maxXmlDepth = 128;
+
+    int nestingDepth (const char* text, size_t length)
+    {
+        int depth = 0, deepest = 0;
+        for (size_t i = 0; i + 1 < length; ++i)
+        {
+            if (text[i] != '<')
+                continue;
+            const char next = text[i + 1];
+            if (next == '/')
+                --depth;
+            else if (next != '?' && next != '!')
+            {
+                size_t end = i + 1;
+                while (end < length && text[end] != '>')
+                    ++end;
+                if (end >= length)
+                    break;
+                if (text[end - 1] != '/')
+                    deepest = juce::jmax (deepest, ++depth);
+                i = end;
+            }
+        }
+        return deepest;
+    }
+
+    void writeBigEndian (juce::MemoryOutputStream& out, int value) { out.writeIntBigEndian (value); }
+
+    int readBigEndian (const void* data, size_t size, size_t offset)
+    {
+        if (offset + 4 > size)
+            return 0;
+        return (int) juce::ByteOrder::bigEndianInt (static_cast<const char*> (data) + offset);
+    }
+
+    bool hasMagic (const void* data, size_t size, size_t offset, const char* magic)
+    {
+        return offset + 4 <= size && std::memcmp (static_cast<const char*> (data) + offset, magic, 4) == 0;
+    }
+
+    bool getChunk (const void* data, size_t size, const char* kind, size_t headerSize,
+                   juce::MemoryBlock& chunk, int& fxId, int& fxVersion)
+    {
+        chunk.reset();
+        if (data == nullptr || size < headerSize || ! hasMagic (data, size, 0, "CcnK") || ! hasMagic (data, size, 8, kind))
+            return false;
+
+        fxId = readBigEndian (data, size, 16);
+        fxVersion = readBigEndian (data, size, 20);
+        const auto announced = (size_t) (juce::uint32) readBigEndian (data, size, headerSize - 4);
+
+        // Bytes announced past the end of the data would read as zero, which ends the
+        // document text anyway: copy only what is there, so a lying size field costs nothing.
+        const size_t available = juce::jmin (announced, size - headerSize);
+        chunk.append (static_cast<const char*> (data) + headerSize, available);
+        return true;
+    }
+}
+
+void VekConversion::copyXmlToBinary (const juce::XmlElement& xml, juce::MemoryBlock& destination)
+{
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    juce::MemoryOutputStream out (destination, false);
+    out.writeString (text); // UTF-8 bytes and one zero byte
+}
+
+std::unique_ptr<juce::XmlElement> VekConversion::getXmlFromBinary (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return nullptr;
+
+    auto* bytes = static_cast<const char*> (data);
+    size_t size = (size_t) sizeInBytes;
+    if (size > 8 && (int) juce::ByteOrder::littleEndianInt (bytes) == binaryXmlMagic)
+    {
+        bytes += 8;
+        size -= 8;
+    }
+
+    const auto length = strnlen (bytes, size);
+    if (length == 0 || nestingDepth (bytes, length) > maxXmlDepth)
+        return nullptr;
+    return juce::parseXML (juce::String::fromUTF8 (bytes, (int) length));
+}
+
+void VekConversion::copyChunkToFxb (const juce::MemoryBlock& chunk, int fxId, int fxVersion, juce::MemoryBlock& destination)
+{
+    destination.reset();
+    juce::MemoryOutputStream out (destination, false);
+    out.write ("CcnK", 4);
+    writeBigEndian (out, (int) chunk.getSize() + 152);
+    out.write ("FBCh", 4);
+    writeBigEndian (out, 1);
+    writeBigEndian (out, fxId);
+    writeBigEndian (out, fxVersion);
+    writeBigEndian (out, 8);
+    out.writeRepeatedByte (0, 128);
+    writeBigEndian (out, (int) chunk.getSize());
+    out.write (chunk.getData(), chunk.getSize());
+}
+
+void VekConversion::copyChunkToFxp (const juce::MemoryBlock& chunk, int fxId, int fxVersion, const juce::String& programName, juce::MemoryBlock& destination)
+{
+    destination.reset();
+    juce::MemoryOutputStream out (destination, false);
+    out.write ("CcnK", 4);
+    writeBigEndian (out, (int) chunk.getSize() + 52);
+    out.write ("FPCh", 4);
+    writeBigEndian (out, 1);
+    writeBigEndian (out, fxId);
+    writeBigEndian (out, fxVersion);
+    writeBigEndian (out, 1);
+
+    char name[28];
+    std::memset (name, ' ', sizeof (name));
+    const auto utf8 = programName.toStdString();
+    std::memcpy (name, utf8.data(), juce::jmin (utf8.size(), sizeof (name)));
+    out.write (name, sizeof (name));
+
+    writeBigEndian (out, (int) chunk.getSize());
+    out.write (chunk.getData(), chunk.getSize());
+}
+
+bool VekConversion::getChunkFromFxb (const void* data, size_t size, juce::MemoryBlock& chunk, int& fxId, int& fxVersion)
+{
+    return getChunk (data, size, "FBCh", bankHeaderSize, chunk, fxId, fxVersion);
+}
+
+bool VekConversion::getChunkFromFxp (const void* data, size_t size, juce::MemoryBlock& chunk, int& fxId, int& fxVersion)
+{
+    return getChunk (data, size, "FPCh", programHeaderSize, chunk, fxId, fxVersion);
+}
+
+VekConversion::PluginInfo VekConversion::getPluginInfo (const juce::XmlElement* root)
+{
+    PluginInfo info;
+    if (root == nullptr)
+        return info;
+
+    if (root->hasTagName ("fxp") || root->hasTagName ("fxb"))
+    {
+        info.kind = root->getTagName();
+        if (auto* first = root->getFirstChildElement(); first != nullptr && first->hasTagName ("mod"))
+        {
+            info.name = first->getStringAttribute ("n");
+            info.version = first->getStringAttribute ("v");
+        }
+    }
+    else if (root->hasTagName ("plugin"))
+    {
+        info.name = root->getStringAttribute ("pluginName");
+        info.version = root->getStringAttribute ("pluginVersion");
+        auto* fourth = root->getNumChildElements() > 3 ? root->getChildElement (3) : nullptr;
+        auto* first = root->getFirstChildElement();
+        if (fourth != nullptr && fourth->hasTagName ("fxb"))
+            info.kind = "fxb";
+        else if (first != nullptr && first->hasTagName ("fxp"))
+            info.kind = "fxp";
+    }
+    return info;
+}
+
+VekConversion::VersionInfo VekConversion::getVersionInfo (const juce::String& version)
+{
+    VersionInfo info;
+    juce::StringArray parts;
+    parts.addTokens (version, ".", "");
+    int* fields[] = { &info.major, &info.minor, &info.revision };
+    for (int i = 0; i < 3 && i < parts.size(); ++i)
+        *fields[i] = parts[i].getIntValue();
+    return info;
+}

@@ -1,0 +1,72 @@
+#include "VekMessage.h"
+#include <ctime>
+
+VekMessage::VekMessage (int c, int t, void* s) : context (c), timeStamp (t), source (s) {}
+
+int VekMessage::buildContext (VekFrom from, VekReason reason) { return (int) from + (int) reason * 256; }
+int VekMessage::getFrom (int context)                          { return context & 0xFF; }
+int VekMessage::getReason (int context)                        { return (context >> 8) & 0xFF; }
+int VekMessage::getTimeStampNow()                              { return (int) clock(); }
+
+void VekMessageSinkList::addMessageSink (VekMessageSink* sink)
+{
+    if (sink == nullptr)
+        return;
+    const juce::ScopedLock sl (lock);
+    sinks.insert (sink);
+}
+
+void VekMessageSinkList::removeMessageSink (VekMessageSink* sink)
+{
+    const juce::ScopedLock sl (lock);
+    sinks.erase (sink);
+}
+
+void VekMessageSinkList::removeAllMessageSinks()
+{
+    const juce::ScopedLock sl (lock);
+    std::set<VekMessageSink*>().swap (sinks);
+}
+
+int VekMessageSinkList::getNumSinks() const
+{
+    const juce::ScopedLock sl (lock);
+    return (int) sinks.size();
+}
+
+void VekMessageSinkList::sendMessage (void* source, int context, int timeStamp)
+{
+    const juce::ScopedLock sl (lock);
+    if (! sinks.empty())
+        postMessage (new VekMessage (context, timeStamp, source));
+}
+
+// Walks the set from the highest pointer down. Each step looks for the next sink strictly
+// below the one just called, so a sink that adds or removes sinks (or itself) never causes
+// another sink to be called twice or a removed one to be called at all.
+void VekMessageSinkList::sendSynchronousMessage (void* source, int context, int timeStamp)
+{
+    const juce::ScopedLock sl (lock);
+    VekMessageSink* previous = nullptr;
+    bool first = true;
+
+    for (;;)
+    {
+        auto it = first ? sinks.end() : sinks.lower_bound (previous);
+        if (it == sinks.begin())
+            break;
+
+        auto* sink = *--it;
+        first = false;
+        previous = sink;
+
+        const juce::ScopedUnlock su (lock);
+        sink->messageSinkCallback (source, context, timeStamp);
+    }
+}
+
+void VekMessageSinkList::handleMessage (const juce::Message& message)
+{
+    if (auto* m = dynamic_cast<const VekMessage*> (&message))
+        sendSynchronousMessage (m->source, m->context, m->timeStamp);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// Messages: every change inside the instrument is announced by posting a VekMessage to the
+// JUCE message thread. A sender never calls a receiver directly, so the audio thread and host
+// threads can announce changes without running editor or host code.
+
+#include <juce_events/juce_events.h>
+#include <set>
+
+enum VekFrom
+{
+    FromNone = 0,
+    FromTransport = 1,
+    FromEditor = 2,
+    FromHost = 3,
+    FromDomain = 4,
+    FromParameter = 5,
+    FromCommand = 6,
+    FromTimer = 7,
+    FromSpaceModule = 8
+};
+
+enum VekReason
+{
+    ReasonNone = 0,
+    ValueChanged = 1,
+    StateChanged = 2,
+    GestureChanged = 4,
+    DomainDisplayValuesChanged = 5,
+    DomainChanged = 6,
+    DomainValuesChanged = 7,
+    ShowMidiSettings = 10,
+    ShowAbout = 11,
+    ShowHelp = 12,
+    SaveProgram = 13,
+    LoadProgram = 14,
+    SaveBank = 15,
+    LoadBank = 16,
+    RenameProgram = 17,
+    OpenProductHome = 19,
+    OpenManual = 20,
+    OpenUpdates = 21,
+    SpareHelpCommand = 22,
+    TransportStarted = 23,
+    TransportRestarted = 24,
+    TransportRestartIfPlaying = 25,
+    TransportStopped = 26,
+    Panic = 28,
+    MouseWheelFocusChanged = 29,
+    BarChanged = 30,
+    BeatChanged = 31,
+    PositionRefresh = 33,
+    HostProgramChange = 36,
+    TransportTick = 37,
+    SpaceChanged = 38,
+    CellStatesChanged = 39,
+    FocusSpaceViewChanged = 41
+};
+
+/** One posted notification: what it is about (source), who caused it and why (context), when. */
+class VekMessage : public juce::Message
+{
+public:
+    VekMessage (int context, int timeStamp, void* source);
+
+    static int buildContext (VekFrom from, VekReason reason);
+    static int getFrom (int context);
+    static int getReason (int context);
+    /** Processor time used so far, in clock() ticks. */
+    static int getTimeStampNow();
+
+    int context;
+    int timeStamp;
+    void* source;
+};
+
+/** Receives messages on the message thread. */
+class VekMessageSink
+{
+public:
+    virtual ~VekMessageSink() = default;
+    virtual void messageSinkCallback (void* source, int context, int timeStamp) = 0;
+};
+
+/** A sorted set of sinks (by pointer value) that posts messages and delivers them on the
+    message thread. The lock is never held while a sink runs, so a sink may add, remove or
+    delete sinks, including itself, from inside its callback. */
+class VekMessageSinkList : public juce::MessageListener
+{
+public:
+    VekMessageSinkList() = default;
+    ~VekMessageSinkList() override = default;
+
+    void addMessageSink (VekMessageSink* sink);
+    void removeMessageSink (VekMessageSink* sink);
+    void removeAllMessageSinks();
+    int getNumSinks() const;
+
+    /** Any thread: posts a message if at least one sink is registered; returns at once. */
+    void sendMessage (void* source, int context, int timeStamp);
+    /** Message thread only: calls the sinks from the last to the first. */
+    void sendSynchronousMessage (void* source, int context, int timeStamp);
+
+    void handleMessage (const juce::Message& message) override;
+
+private:
+    juce::CriticalSection lock;
+    std::set<VekMessageSink*> sinks;
+
+    JUCE_DECLARE_NON_COPYABLE (VekMessageSinkList)
+};
+
+/** Something that announces changes: parameters, domains, panels. */
+class VekMessageSource
+{
+public:
+    virtual ~VekMessageSource() = default;
+
+    void addMessageSink (VekMessageSink* sink)      { sinkList.addMessageSink (sink); }
+    void removeMessageSink (VekMessageSink* sink)   { sinkList.removeMessageSink (sink); }
+    void removeAllMessageSinks()                    { sinkList.removeAllMessageSinks(); }
+    int getNumMessageSinks() const                  { return sinkList.getNumSinks(); }
+
+    void sendMessage (void* source, int context, int timeStamp) { sinkList.sendMessage (source, context, timeStamp); }
+    void sendMessage (void* source, int context)                { sinkList.sendMessage (source, context, VekMessage::getTimeStampNow()); }
+    void sendSynchronousMessage (void* source, int context, int timeStamp) { sinkList.sendSynchronousMessage (source, context, timeStamp); }
+
+private:
+    VekMessageSinkList sinkList;
+};

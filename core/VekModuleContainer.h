@@ -1,0 +1,67 @@
+#pragma once
+// What all modules of one processor share: the module map, the host parameter map, the id
+// allocators, the general domains and the general signal (whose Panic silences everything).
+
+#include "../params/VekParameterSet.h"
+#include "../params/VekGeneralDomainSet.h"
+#include <map>
+
+class VekModule;
+class VekFilter;
+class VekProgramModule;
+
+struct VekIdAllocator
+{
+    int firstId, step, nextId;
+    int allocate() { const int id = nextId; nextId += step; return id; }
+};
+
+class VekModuleMap
+{
+public:
+    virtual ~VekModuleMap() = default;
+    virtual VekModule* findModule (int id) const;
+    virtual int getModuleCount() const { return (int) modules.size(); }
+    /** The first registration of an id wins. */
+    virtual void registerModule (VekModule* module, int id) { modules.emplace (id, module); }
+
+private:
+    std::map<int, VekModule*> modules;
+};
+
+class VekModuleContainer
+{
+public:
+    VekModuleContainer();
+    virtual ~VekModuleContainer();
+
+    virtual VekParameterMap* getParameterMap() { return &parameterMap; }
+    virtual VekModuleMap* getModuleMap() { return &moduleMap; }
+    virtual VekModule* getRootModule() const { return rootModule; }
+    virtual VekModule* getModule (int id) const { return moduleMap.findModule (id); }
+    virtual void setRootModule (VekModule* module) { rootModule = module; }
+    virtual VekIdAllocator& getHostParamIdAllocator() { return hostParamIdAllocator; }
+    virtual VekIdAllocator& getHiddenParamIdAllocator() { return hiddenParamIdAllocator; }
+    virtual void setFilter (VekFilter* f) { filter = f; }
+    virtual VekFilter* getFilter() const { return filter; }
+    virtual VekGeneralDomainSet* getGeneralDomainSet() { return &generalDomainSet; }
+    virtual VekProgramModule* getProgramModule() const;
+    virtual VekParameterSet* getGeneralParameterSet() { return generalParameterSet.get(); }
+    virtual VekParameter* getGeneralSignal() { return generalParameterSet->getParameters().front(); }
+
+    /** The processor's callback lock, or a lock of the container when no processor is attached. */
+    juce::CriticalSection& getCallbackLock();
+
+private:
+    VekParameterMap parameterMap;
+    VekModuleMap moduleMap;
+    VekModule* rootModule = nullptr;
+    VekIdAllocator hostParamIdAllocator { 0, 1, 0 };
+    VekIdAllocator hiddenParamIdAllocator { -1, -1, -1 };
+    VekFilter* filter = nullptr;
+    VekGeneralDomainSet generalDomainSet;
+    std::unique_ptr<VekParameterSet> generalParameterSet;
+    juce::CriticalSection detachedCallbackLock;
+
+    JUCE_DECLARE_NON_COPYABLE (VekModuleContainer)
+};

@@ -1,0 +1,276 @@
+#include "VekFilter.h"
+#include "VekHostParameter.h"
+#include "../core/VekUtilities.h"
+#include "../params/VekProgramModule.h"
+#include <cmath>
+
+VekFilter::VekFilter()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), false)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+}
+
+VekFilter::~VekFilter()
+{
+    if (container != nullptr)
+    {
+        if (auto* root = container->getRootModule())
+        {
+            root->removeMessageSinkDeep (this, false);
+            root->removeMessageSinkDeep (&focusController, true);
+            delete root;
+            container->setRootModule (nullptr);
+        }
+        delete container;
+        container = nullptr;
+    }
+}
+
+void VekFilter::initialize()
+{
+    container = new VekModuleContainer();
+    container->setFilter (this);
+    container->setRootModule (createRootModule());
+    auto* root = container->getRootModule();
+    if (root == nullptr)
+        return;
+
+    root->initialize();
+    root->addMessageSinkDeep (this, false);
+    root->addMessageSinkDeep (&focusController, true);
+    root->loadFactoryPresets();
+    exposeHostParameters();
+}
+
+void VekFilter::exposeHostParameters()
+{
+    for (int i = getParameters().size(); i < getHostParameterCount(); ++i)
+        addParameter (new VekHostParameter (*this, i));
+}
+
+bool VekFilter::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
+        return false;
+    const auto input = layouts.getMainInputChannelSet();
+    return input.isDisabled() || input == juce::AudioChannelSet::stereo();
+}
+
+const juce::String VekFilter::getName() const
+{
+    auto* root = container != nullptr ? container->getRootModule() : nullptr;
+    return root != nullptr ? root->getName() : juce::String ("harmovia");
+}
+
+void VekFilter::prepareToPlay (double sampleRate, int blockSize)
+{
+    if (auto* root = container->getRootModule())
+        root->prepareToPlay (sampleRate, blockSize);
+}
+
+void VekFilter::releaseResources()
+{
+    if (auto* root = container->getRootModule())
+        root->releaseResources();
+}
+
+void VekFilter::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlock (buffer, buffer, false, midi);
+}
+
+void VekFilter::processBlock (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, bool flag, juce::MidiBuffer& midi)
+{
+    if (auto* root = container->getRootModule())
+        root->processBlock (input, output, flag, midi);
+}
+
+bool VekFilter::saveProgramBank (const juce::File& file) { return container->getRootModule()->saveBank (file); }
+bool VekFilter::loadProgramBank (const juce::File& file) { return container->getRootModule()->loadBank (file); }
+bool VekFilter::saveProgram (const juce::File& file) { return container->getRootModule()->saveProgram (getCurrentProgram(), file); }
+bool VekFilter::loadProgram (const juce::File& file) { return container->getRootModule()->loadProgram (getCurrentProgram(), file); }
+
+int VekFilter::getNumPrograms()
+{
+    auto* programs = container->getProgramModule();
+    return programs != nullptr ? programs->getNumPrograms() : 1;
+}
+
+int VekFilter::getCurrentProgram()
+{
+    auto* programs = container->getProgramModule();
+    return programs != nullptr ? programs->getCurrentProgramIndex() : 0;
+}
+
+void VekFilter::setCurrentProgram (int index)
+{
+    if (auto* programs = container->getProgramModule())
+        programs->setCurrentProgramValue (index, VekMessage::buildContext (FromHost, HostProgramChange));
+}
+
+const juce::String VekFilter::getProgramName (int index)
+{
+    auto* programs = container->getProgramModule();
+    return programs != nullptr ? programs->getProgramName (index) : juce::String();
+}
+
+void VekFilter::changeProgramName (int index, const juce::String& name)
+{
+    if (auto* programs = container->getProgramModule())
+        programs->changeProgramName (index, name);
+}
+
+void VekFilter::setIsSuspended (bool suspended)
+{
+    if (suspended != isSuspended)
+    {
+        isSuspended = suspended;
+        suspendProcessing (suspended);
+    }
+    if (auto* root = container->getRootModule())
+        root->setIsSuspended (suspended);
+}
+
+template <typename Work>
+void VekFilter::whileSuspended (Work&& work)
+{
+    const bool previous = getIsSuspended();
+    if (! previous)
+        setIsSuspended (true);
+    work();
+    setIsSuspended (previous);
+}
+
+void VekFilter::getStateInformation (juce::MemoryBlock& block)
+{
+    whileSuspended ([&] { container->getRootModule()->getBankData (block); });
+}
+
+void VekFilter::setStateInformation (const void* data, int sizeInBytes)
+{
+    whileSuspended ([&] { container->getRootModule()->setBankData (data, sizeInBytes); });
+}
+
+void VekFilter::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    whileSuspended ([&] { container->getRootModule()->setProgramData (getCurrentProgram(), data, sizeInBytes); });
+}
+
+void VekFilter::getCurrentProgramStateInformation (juce::MemoryBlock& block)
+{
+    container->getRootModule()->getProgramData (getCurrentProgram(), block);
+}
+
+VekParameter* VekFilter::hostParameter (int index) const
+{
+    return container != nullptr ? container->getParameterMap()->getParameter (index) : nullptr;
+}
+
+int VekFilter::getHostParameterCount() const
+{
+    return container != nullptr ? container->getParameterMap()->getHostParameterCount() : 0;
+}
+
+float VekFilter::getHostParameter (int index) const
+{
+    auto* p = hostParameter (index);
+    if (p == nullptr)
+        return 0.0f;
+    const juce::ScopedLock sl (p->getLock());
+    return p->getDomain()->getHostValue (p->getValue(), false);
+}
+
+void VekFilter::setHostParameter (int index, float value)
+{
+    auto* p = hostParameter (index);
+    // Hosts (and automation lanes) can send anything: keep to finite values on the 0..1 scale.
+    if (p == nullptr || ! std::isfinite (value))
+        return;
+    value = juce::jlimit (0.0f, 1.0f, value);
+
+    const int context = VekMessage::buildContext (FromHost, ReasonNone);
+    const juce::ScopedLock sl (p->getLock());
+    auto* domain = p->getDomain();
+    if (domain->getValueIsIndex() || domain->getValueIsDisplayValue())
+    {
+        auto* v = domain->getByHostValue (value);
+        if (v != nullptr && v != p->getValue())
+            p->setValue (v, context, false, true);
+    }
+    else if (p->getFloatValue() != value)
+    {
+        p->setValue (value, context, false, true);
+    }
+}
+
+juce::String VekFilter::getHostParameterName (int index) const
+{
+    auto* p = hostParameter (index);
+    if (p == nullptr)
+        return juce::String::formatted ("Rsrvd%0d", index);
+    const juce::ScopedLock sl (p->getLock());
+    return fromWide (p->getHostName());
+}
+
+juce::String VekFilter::getHostParameterText (int index) const
+{
+    auto* p = hostParameter (index);
+    if (p == nullptr)
+        return "Reserved";
+    const juce::ScopedLock sl (p->getLock());
+    auto* value = p->getValue();
+    return value != nullptr ? fromWide (value->getDisplayValue()) : juce::String (p->getFloatValue());
+}
+
+float VekFilter::getHostParameterDefault (int index) const
+{
+    auto* p = hostParameter (index);
+    if (p == nullptr)
+        return 0.0f;
+    const juce::ScopedLock sl (p->getLock());
+    return p->getDomain()->getHostValue (p->getDomain()->getDefault(), false);
+}
+
+int VekFilter::getHostParameterSteps (int index) const
+{
+    auto* p = hostParameter (index);
+    if (p == nullptr)
+        return juce::AudioProcessor::getDefaultNumParameterSteps();
+    const juce::ScopedLock sl (p->getLock());
+    const auto count = (int) p->getDomain()->getValues().size();
+    return count > 1 ? count : juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+void VekFilter::notifyHostOfParameter (int index, float value)
+{
+    if (auto* parameter = getParameters()[index])
+        parameter->sendValueChangedMessageToListeners (value);
+}
+
+void VekFilter::messageSinkCallback (void* source, int context, int)
+{
+    auto* p = VekParameter::fromSource (source);
+    const int hostId = p->getHostId();
+    if (hostId < 0)
+        return;
+
+    switch (VekMessage::getReason (context))
+    {
+        case ValueChanged:
+            if (VekMessage::getFrom (context) != FromHost)
+                notifyHostOfParameter (hostId, getHostParameter (hostId));
+            break;
+        case GestureChanged:
+            if (auto* parameter = getParameters()[hostId])
+            {
+                if (p->getGestureActive())
+                    parameter->beginChangeGesture();
+                else
+                    parameter->endChangeGesture();
+            }
+            break;
+        default:
+            break;
+    }
+}

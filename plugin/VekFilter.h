@@ -1,0 +1,78 @@
+#pragma once
+// The processor the host talks to. It owns no musical logic: it builds the module tree,
+// forwards audio, program and state calls to the root module, bridges host parameter indexes
+// to the parameter map and tells the host about changes made inside (editor, programs).
+//
+// Threads: host parameter calls may come on any thread and take the parameter's lock;
+// host notifications run on the message thread when a parameter's message is delivered;
+// state calls suspend processing around the root module's work.
+
+#include "../core/VekModule.h"
+#include "../core/VekFocusController.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class VekFilter : public juce::AudioProcessor, public VekMessageSource, public VekMessageSink
+{
+public:
+    VekFilter();
+    ~VekFilter() override;
+
+    virtual void initialize();
+    virtual VekModule* createRootModule() { return nullptr; }
+    virtual void processBlock (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, bool flag, juce::MidiBuffer& midi);
+    virtual bool saveProgramBank (const juce::File& file);
+    virtual bool loadProgramBank (const juce::File& file);
+    virtual bool saveProgram (const juce::File& file);
+    virtual bool loadProgram (const juce::File& file);
+    void messageSinkCallback (void* source, int context, int timeStamp) override;
+    virtual VekParameter* getMouseWheelFocus() const { return focusController.getFocusParameter(); }
+    virtual bool getIsSuspended() const { return isSuspended; }
+    virtual void setIsSuspended (bool suspended);
+    virtual VekModuleContainer* getContainer() const { return container; }
+
+    // juce::AudioProcessor
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool hasEditor() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& name) override;
+    void getStateInformation (juce::MemoryBlock& block) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& block) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    // Host parameter bridge: a host index is a host id of the parameter map.
+    int getHostParameterCount() const;
+    float getHostParameter (int index) const;
+    void setHostParameter (int index, float value);
+    juce::String getHostParameterName (int index) const;
+    juce::String getHostParameterText (int index) const;
+    float getHostParameterDefault (int index) const;
+    int getHostParameterSteps (int index) const;
+
+protected:
+    /** Tells the host that the parameter at index has a new normalised value. */
+    virtual void notifyHostOfParameter (int index, float value);
+
+private:
+    VekParameter* hostParameter (int index) const;
+    void exposeHostParameters();
+    template <typename Work>
+    void whileSuspended (Work&& work);
+
+    VekFocusController focusController;
+    bool isSuspended = false;
+    VekModuleContainer* container = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VekFilter)
+};

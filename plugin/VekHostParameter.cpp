@@ -1,0 +1,24 @@
+#include "VekHostParameter.h"
+#include "VekFilter.h"
+
+VekHostParameter::VekHostParameter (VekFilter& f, int index) : filter (f), hostIndex (index) {}
+
+float VekHostParameter::getValue() const { return filter.getHostParameter (hostIndex); }
+void VekHostParameter::setValue (float newValue) { filter.setHostParameter (hostIndex, newValue); }
+float VekHostParameter::getDefaultValue() const { return filter.getHostParameterDefault (hostIndex); }
+juce::String VekHostParameter::getName (int maximumStringLength) const { return filter.getHostParameterName (hostIndex).substring (0, maximumStringLength); }
+juce::String VekHostParameter::getCurrentValueAsText() const { return filter.getHostParameterText (hostIndex); }
+int VekHostParameter::getNumSteps() const { return filter.getHostParameterSteps (hostIndex); }
+bool VekHostParameter::isDiscrete() const { return getNumSteps() != juce::AudioProcessor::getDefaultNumParameterSteps(); }
+
+juce::String VekHostParameter::getText (float value, int maximumStringLength) const
+{
+    // Hosts ask for the text of the value they hold; that is the parameter's current value.
+    juce::ignoreUnused (value);
+    return filter.getHostParameterText (hostIndex).substring (0, maximumStringLength);
+}
+
+float VekHostParameter::getValueForText (const juce::String& text) const
+{
+    return text.getFloatValue();
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds, installs the VST2 plug-in into ~/.vst/ and starts the
+# standalone application.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh -DHARMOVIA_BUILD_TESTS=OFF -DHARMOVIA_BUILD_BENCHMARKS=OFF
+mkdir -p "$HOME/.vst"
+cp build/harmovia_artefacts/Release/VST/libharmovia.so "$HOME/.vst/harmovia.so"
+echo "Installed $HOME/.vst/harmovia.so"
+exec build/harmovia_artefacts/Release/Standalone/harmovia
