@@ -56,7 +56,10 @@ namespace
 
         fxId = readBigEndian (data, size, 16);
         fxVersion = readBigEndian (data, size, 20);
-        const auto announced = (size_t) (juce::uint32) readBigEndian (data, size, headerSize - 4);
+        const int announcedSize = readBigEndian (data, size, headerSize - 4);
+        if (announcedSize < 0)
+            return false;
+        const auto announced = (size_t) announcedSize;
 
         // Bytes announced past the end of the data would read as zero, which ends the
         // document text anyway: copy only what is there, so a lying size field costs nothing.

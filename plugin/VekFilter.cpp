@@ -123,9 +123,9 @@ void VekFilter::changeProgramName (int index, const juce::String& name)
 
 void VekFilter::setIsSuspended (bool suspended)
 {
-    if (suspended != isSuspended)
+    if (suspended != suspendedFlag)
     {
-        isSuspended = suspended;
+        suspendedFlag = suspended;
         suspendProcessing (suspended);
     }
     if (auto* root = container->getRootModule())

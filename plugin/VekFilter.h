@@ -26,7 +26,7 @@ public:
     virtual bool loadProgram (const juce::File& file);
     void messageSinkCallback (void* source, int context, int timeStamp) override;
     virtual VekParameter* getMouseWheelFocus() const { return focusController.getFocusParameter(); }
-    virtual bool getIsSuspended() const { return isSuspended; }
+    virtual bool getIsSuspended() const { return suspendedFlag; }
     virtual void setIsSuspended (bool suspended);
     virtual VekModuleContainer* getContainer() const { return container; }
 
@@ -71,7 +71,7 @@ private:
     void whileSuspended (Work&& work);
 
     VekFocusController focusController;
-    bool isSuspended = false;
+    bool suspendedFlag = false;
     VekModuleContainer* container = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VekFilter)

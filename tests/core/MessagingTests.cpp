@@ -1,0 +1,226 @@
+#include "TestSupport.h"
+#include "params/VekGeneralDomainSet.h"
+#include "params/VekParameterSet.h"
+#include "params/VekLinkParameter.h"
+#include "core/VekFocusController.h"
+#include <gtest/gtest.h>
+#include <functional>
+#include <thread>
+
+namespace
+{
+    /** A sink that runs an action when called, and counts its calls. */
+    struct ActingSink : VekMessageSink
+    {
+        std::function<void()> action;
+        std::vector<int>* order = nullptr;
+        int id = 0;
+        int calls = 0;
+        void messageSinkCallback (void*, int, int) override
+        {
+            ++calls;
+            if (order != nullptr)
+                order->push_back (id);
+            if (action)
+                action();
+        }
+    };
+
+    const int valueChangedFromEditor = VekMessage::buildContext (FromEditor, ValueChanged);
+}
+
+TEST (Messaging, ContextPacksOriginAndReason)
+{
+    const int context = VekMessage::buildContext (FromHost, HostProgramChange);
+    EXPECT_EQ (context, 9219);
+    EXPECT_EQ (VekMessage::getReason (context), 36);
+    EXPECT_EQ (VekMessage::getFrom (context), 3);
+}
+
+TEST (Messaging, DeliveryIsPostedAndRunsOnTheMessageThreadInPostingOrder)
+{
+    VekMessageSource a, b;
+    RecordingSink sink;
+    a.addMessageSink (&sink);
+    b.addMessageSink (&sink);
+
+    a.sendMessage (&a, VekMessage::buildContext (FromEditor, ValueChanged));
+    b.sendMessage (&b, VekMessage::buildContext (FromEditor, StateChanged));
+    a.sendMessage (&a, VekMessage::buildContext (FromEditor, GestureChanged));
+    EXPECT_TRUE (sink.messages.empty()) << "sending must never call a sink directly";
+
+    deliverMessages();
+    ASSERT_EQ (sink.messages.size(), 3u);
+    EXPECT_EQ (sink.messages[0].source, &a);
+    EXPECT_EQ (sink.messages[0].reason(), ValueChanged);
+    EXPECT_EQ (sink.messages[1].source, &b);
+    EXPECT_EQ (sink.messages[2].reason(), GestureChanged);
+    for (const auto& m : sink.messages)
+        EXPECT_TRUE (m.onMessageThread);
+}
+
+TEST (Messaging, MessagesSentFromOtherThreadsAreDeliveredOnTheMessageThread)
+{
+    VekMessageSource source;
+    RecordingSink sink;
+    source.addMessageSink (&sink);
+
+    std::thread sender ([&] { for (int i = 0; i < 50; ++i) source.sendMessage (&source, valueChangedFromEditor); });
+    sender.join();
+    deliverMessages();
+
+    ASSERT_EQ (sink.messages.size(), 50u);
+    for (const auto& m : sink.messages)
+        EXPECT_TRUE (m.onMessageThread);
+}
+
+TEST (Messaging, SinksAreCalledInDescendingPointerOrderAndNeverTwice)
+{
+    VekMessageSource source;
+    ActingSink sinks[4];
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i)
+    {
+        sinks[i].id = i;
+        sinks[i].order = &order;
+        source.addMessageSink (&sinks[i]);
+    }
+    source.addMessageSink (&sinks[2]); // no duplicates
+
+    source.sendMessage (&source, valueChangedFromEditor);
+    deliverMessages();
+    EXPECT_EQ (order, (std::vector<int> { 3, 2, 1, 0 }));
+}
+
+TEST (Messaging, SinksMayRemoveThemselvesAndOthersDuringDelivery)
+{
+    VekMessageSource source;
+    ActingSink sinks[4];
+    std::vector<int> order;
+    for (int i = 0; i < 4; ++i)
+    {
+        sinks[i].id = i;
+        sinks[i].order = &order;
+        source.addMessageSink (&sinks[i]);
+    }
+    // 3 removes itself; 2 removes 3 again (already gone) and 1 (not yet called).
+    sinks[3].action = [&] { source.removeMessageSink (&sinks[3]); };
+    sinks[2].action = [&] { source.removeMessageSink (&sinks[3]); source.removeMessageSink (&sinks[1]); };
+
+    source.sendMessage (&source, valueChangedFromEditor);
+    deliverMessages();
+    EXPECT_EQ (order, (std::vector<int> { 3, 2, 0 }));
+    for (auto& s : sinks)
+        EXPECT_LE (s.calls, 1);
+    EXPECT_EQ (source.getNumMessageSinks(), 2);
+}
+
+TEST (Messaging, SinkRemovingAHigherSinkDoesNotGetCalledAgain)
+{
+    VekMessageSource source;
+    ActingSink sinks[3];
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i)
+    {
+        sinks[i].id = i;
+        sinks[i].order = &order;
+        source.addMessageSink (&sinks[i]);
+    }
+    sinks[1].action = [&] { source.removeMessageSink (&sinks[2]); };
+
+    source.sendMessage (&source, valueChangedFromEditor);
+    deliverMessages();
+    EXPECT_EQ (order, (std::vector<int> { 2, 1, 0 }));
+}
+
+TEST (Messaging, AMessageWithoutSinksIsLostAndSinkChangesBeforeDeliveryCount)
+{
+    VekMessageSource source;
+    RecordingSink late, removed, added;
+
+    source.sendMessage (&source, valueChangedFromEditor); // nobody listens: not posted
+    source.addMessageSink (&late);
+    deliverMessages();
+    EXPECT_TRUE (late.messages.empty());
+
+    source.addMessageSink (&removed);
+    source.sendMessage (&source, valueChangedFromEditor);
+    source.removeMessageSink (&removed);
+    source.addMessageSink (&added);
+    deliverMessages();
+    EXPECT_TRUE (removed.messages.empty());
+    EXPECT_EQ (late.messages.size(), 1u);
+    EXPECT_EQ (added.messages.size(), 1u);
+}
+
+TEST (Messaging, AddingTwiceAndRemovingOnceLeavesTheSinkRemoved)
+{
+    VekMessageSource source;
+    RecordingSink sink;
+    source.addMessageSink (&sink);
+    source.addMessageSink (&sink);
+    source.addMessageSink (nullptr);
+    source.removeMessageSink (&sink);
+    EXPECT_EQ (source.getNumMessageSinks(), 0);
+}
+
+TEST (Messaging, ForeignJuceMessagesAreIgnored)
+{
+    VekMessageSinkList list;
+    RecordingSink sink;
+    list.addMessageSink (&sink);
+    list.postMessage (new juce::Message());
+    deliverMessages();
+    EXPECT_TRUE (sink.messages.empty());
+}
+
+TEST (Messaging, LinkParameterRelaysARealParameterChangeInTwoHops)
+{
+    VekGeneralDomainSet domains;
+    VekParameterSet target;
+    target.addParameter (new VekRealParameter (&target, 0, 0, domains.getDomain (VekGeneralDomainSet::Percentage), false));
+    target.initializeIdToIndexMap();
+    VekLinkParameterSet links (&target);
+    auto* link = links.getParameters()[0];
+    auto* real = target.getParameters()[0];
+
+    RecordingSink sink;
+    link->addMessageSink (&sink);
+    real->setValue (real->getDomain()->getValues()[40], valueChangedFromEditor, false, true);
+
+    deliverMessages (1);
+    EXPECT_TRUE (sink.messages.empty()) << "the relay is a second posted message";
+    deliverMessages (1);
+    ASSERT_EQ (sink.messages.size(), 1u);
+    EXPECT_EQ (sink.messages[0].source, link->asSource());
+    EXPECT_EQ (sink.messages[0].reason(), ValueChanged);
+    EXPECT_EQ (sink.messages[0].from(), FromEditor);
+}
+
+TEST (Messaging, MouseWheelFocusMovesFromOneParameterToTheNext)
+{
+    VekGeneralDomainSet domains;
+    VekParameterSet set;
+    for (int i = 0; i < 2; ++i)
+        set.addParameter (new VekRealParameter (&set, i, -1, domains.getDomain (VekGeneralDomainSet::UnitScale), false));
+    auto* first = set.getParameters()[0];
+    auto* second = set.getParameters()[1];
+
+    VekFocusController controller;
+    set.addMessageSinkDeep (&controller);
+
+    first->setHasMouseWheelFocus (true);
+    deliverMessages();
+    EXPECT_EQ (controller.getFocusParameter(), first);
+
+    second->setHasMouseWheelFocus (true);
+    deliverMessages();
+    EXPECT_EQ (controller.getFocusParameter(), second);
+    EXPECT_FALSE (first->getHasMouseWheelFocus());
+    EXPECT_TRUE (second->getHasMouseWheelFocus());
+
+    second->setHasMouseWheelFocus (false);
+    deliverMessages();
+    EXPECT_EQ (controller.getFocusParameter(), nullptr);
+    set.removeMessageSinkDeep (&controller);
+}

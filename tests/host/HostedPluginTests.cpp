@@ -1,0 +1,127 @@
+// Loads the built VST2 module the way a host does, through JUCE's own VST2 hosting.
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct HostedPlugin
+    {
+        HostedPlugin()
+        {
+            juce::OwnedArray<juce::PluginDescription> found;
+            format.findAllTypesForFile (found, HARMOVIA_VST2_MODULE);
+            if (found.isEmpty())
+                return;
+            description = *found[0];
+            juce::String error;
+            instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
+            loadError = error;
+        }
+
+        juce::VSTPluginFormat format;
+        juce::PluginDescription description;
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        juce::String loadError;
+    };
+
+    void runMessages()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+}
+
+TEST (HostedPlugin, IdentifiesItselfAsHarmovia)
+{
+    HostedPlugin host;
+    ASSERT_NE (host.instance, nullptr) << host.loadError;
+    EXPECT_EQ (host.description.name, "harmovia");
+    EXPECT_EQ (host.description.manufacturerName, "quillot");
+    EXPECT_EQ (host.description.uniqueId, 0x514C3032);
+    EXPECT_EQ (host.description.version, "2.9.0");
+    EXPECT_TRUE (host.description.isInstrument);
+    EXPECT_EQ (host.instance->getName(), "harmovia");
+    EXPECT_TRUE (host.instance->acceptsMidi());
+    EXPECT_TRUE (host.instance->producesMidi());
+    EXPECT_TRUE (host.instance->hasEditor());
+
+    EXPECT_EQ (host.instance->getBusCount (false), 1);
+    EXPECT_EQ (host.instance->getTotalNumOutputChannels(), 2) << "one stereo output bus";
+    EXPECT_EQ (host.instance->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+}
+
+TEST (HostedPlugin, OffersTheProgramsAndTheHostParameters)
+{
+    HostedPlugin host;
+    ASSERT_NE (host.instance, nullptr) << host.loadError;
+    auto& plugin = *host.instance;
+    EXPECT_EQ (plugin.getNumPrograms(), 128);
+    EXPECT_EQ (plugin.getProgramName (0), "EDU-C Major Scale");
+    EXPECT_EQ (plugin.getProgramName (41), "IDM-Darker 4 Open");
+    EXPECT_EQ (plugin.getProgramName (127), "Untitled 127");
+
+    // Each module adds its host parameters; the names and texts come from the parameter map.
+    for (auto* p : plugin.getParameters())
+    {
+        EXPECT_FALSE (p->getName (64).isEmpty());
+        EXPECT_FALSE (p->getCurrentValueAsText().isEmpty());
+    }
+
+    plugin.setCurrentProgram (6);
+    EXPECT_EQ (plugin.getCurrentProgram(), 6);
+    plugin.setCurrentProgram (1);
+    EXPECT_EQ (plugin.getCurrentProgram(), 1);
+    runMessages();
+}
+
+TEST (HostedPlugin, StateRoundTripRestoresTheWholeBank)
+{
+    HostedPlugin host;
+    ASSERT_NE (host.instance, nullptr) << host.loadError;
+    auto& plugin = *host.instance;
+    plugin.changeProgramName (12, "Renamed twelve");
+    plugin.setCurrentProgram (12);
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    ASSERT_GT (state.getSize(), 1000u);
+
+    HostedPlugin other;
+    ASSERT_NE (other.instance, nullptr) << other.loadError;
+    other.instance->setStateInformation (state.getData(), (int) state.getSize());
+    runMessages();
+    EXPECT_EQ (other.instance->getProgramName (12), "Renamed twelve");
+    EXPECT_EQ (other.instance->getProgramName (0), "EDU-C Major Scale");
+    EXPECT_EQ (other.instance->getCurrentProgram(), 12);
+
+    juce::MemoryBlock again;
+    other.instance->getStateInformation (again);
+    EXPECT_EQ (again.toString(), state.toString());
+
+    // A broken chunk from the host changes nothing.
+    const char garbage[] = "CcnK garbage that is no bank at all";
+    other.instance->setStateInformation (garbage, sizeof (garbage));
+    juce::MemoryBlock afterGarbage;
+    other.instance->getStateInformation (afterGarbage);
+    EXPECT_EQ (afterGarbage.toString(), state.toString());
+}
+
+TEST (HostedPlugin, ProcessesBlocksWithMidi)
+{
+    HostedPlugin host;
+    ASSERT_NE (host.instance, nullptr) << host.loadError;
+    auto& plugin = *host.instance;
+    plugin.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    for (int block = 0; block < 50; ++block)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, 0.8f), block % 512);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60 + (block + 11) % 12), 511);
+        audio.clear();
+        plugin.processBlock (audio, midi);
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (audio.getSample (ch, i)));
+    }
+    plugin.releaseResources();
+    runMessages();
+}

@@ -1,0 +1,163 @@
+// Hostile or broken state chunks and files: refused or skipped, never a crash, never a read past
+// the data, and the bank held before stays intact.
+#include "TestSupport.h"
+#include "core/ProbeModule.h"
+#include "core/VekConversion.h"
+#include "params/VekProgramModule.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::String bankText (VekModule& root)
+    {
+        juce::MemoryBlock block;
+        root.getBankData (block);
+        return block.toString();
+    }
+
+    juce::MemoryBlock bytesOf (const juce::String& text)
+    {
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    juce::MemoryBlock deeplyNested (int depth)
+    {
+        juce::String text = "<fxb><mod i=\"2\" n=\"harmovia\" v=\"2.9.0\">";
+        juce::MemoryOutputStream out;
+        out << text;
+        for (int i = 0; i < depth; ++i)
+            out << "<cm>";
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock fileWith (const char* kind, int announcedSize, const juce::MemoryBlock& payload, size_t headerSize)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("CcnK", 4);
+        out.writeIntBigEndian (announcedSize + (int) headerSize - 8);
+        out.write (kind, 4);
+        out.writeIntBigEndian (1);
+        out.writeIntBigEndian ('QL02');
+        out.writeIntBigEndian (1);
+        out.writeIntBigEndian (1);
+        out.writeRepeatedByte (' ', headerSize - 32);
+        out.writeIntBigEndian (announcedSize);
+        out.write (payload.getData(), payload.getSize());
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock truncated (juce::MemoryBlock block, size_t size)
+    {
+        block.setSize (juce::jmin (size, block.getSize()));
+        return block;
+    }
+}
+
+TEST (StateBadInput, BrokenChunksLeaveTheBankUntouched)
+{
+    juce::MemoryBlock random (4096);
+    juce::Random rng (1234);
+    rng.fillBitsRandomly (random.getData(), random.getSize());
+
+    struct Case { const char* label; juce::MemoryBlock data; };
+    const Case cases[] = {
+        { "empty", {} },
+        { "one zero byte", juce::MemoryBlock (1, true) },
+        { "not XML", bytesOf ("this is not a bank") },
+        { "truncated XML", bytesOf ("<fxb><mod i=\"2\" n=\"harm") },
+        { "random bytes", random },
+        { "binary header only", bytesOf ("VC2!\x10\0\0\0") },
+        { "deeply nested", deeplyNested (200000) },
+        { "nested within limits but unknown", deeplyNested (60) },
+        { "other root", bytesOf ("<somethingElse/>") },
+        { "fxb without module", bytesOf ("<fxb/>") },
+    };
+
+    Engine engine;
+    engine.root->getProgramModule()->changeProgramName (1, "Keep me");
+    const auto before = bankText (*engine.root);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        engine.root->setBankData (c.data.getData(), (int) c.data.getSize());
+        engine.root->setProgramData (1, c.data.getData(), (int) c.data.getSize());
+        EXPECT_EQ (bankText (*engine.root), before);
+    }
+    engine.root->setBankData (nullptr, 100);
+    EXPECT_EQ (bankText (*engine.root), before);
+}
+
+TEST (StateBadInput, UnknownIdsAndIndexesInsideAnAcceptedDocumentAreSkippedOneByOne)
+{
+    Engine engine;
+    const char* text =
+        "<fxb><mod i=\"2\" n=\"harmovia\" v=\"2.9.0\"><cm>"
+        "<mod i=\"424242\"><glob><ps><pv i=\"0\" v=\"1\"/></ps></glob></mod>"
+        "<mod><glob/></mod>"
+        "<mod i=\"10000\"><pgms>"
+        "<pgm i=\"500\"><ps><pv i=\"0\" v=\"9\"/></ps></pgm>"
+        "<pgm i=\"-1\"><ps><pv i=\"0\" v=\"9\"/></ps></pgm>"
+        "<pgm><ps><pv i=\"0\" v=\"9\"/></ps></pgm>"
+        "<pgm i=\"3\"><ps><pv i=\"0\" v=\"9999\"/><pv i=\"77\" v=\"1\"/><pv v=\"1\"/><pv i=\"1\" v=\"42\"/></ps></pgm>"
+        "</pgms></mod>"
+        "<mod i=\"1000\"><ext><dom><val n=\"Applied\"/></dom></ext><glob><ps><pv i=\"0\" v=\"1000\"/></ps></glob></mod>"
+        "</cm></mod></fxb>";
+    engine.root->setBankData (text, (int) std::strlen (text));
+
+    auto* probe = engine.root->probe;
+    EXPECT_EQ (probe->programParameter (3, 0)->getValueIndex(), 0) << "unknown value id skipped";
+    EXPECT_EQ (probe->programParameter (3, 1)->getValueIndex(), 42) << "the rest still applies";
+    EXPECT_EQ (engine.root->getProgramModule()->getProgramName (0), "Applied");
+    EXPECT_EQ (engine.root->getProgramModule()->getCurrentProgramIndex(), 0);
+}
+
+TEST (StateBadInput, BrokenFilesAreRefusedWithoutReadingPastTheirEnd)
+{
+    Engine engine;
+    juce::MemoryBlock goodChunk;
+    engine.root->getBankData (goodChunk);
+    engine.root->getProgramModule()->changeProgramName (1, "Keep me");
+    const auto before = bankText (*engine.root);
+
+    struct Case { const char* label; juce::MemoryBlock bytes; bool bank; };
+    const Case cases[] = {
+        { "empty file", {}, true },
+        { "bank header cut at 100 bytes", truncated (fileWith ("FBCh", (int) goodChunk.getSize(), goodChunk, 160), 100), true },
+        { "program header cut at 59 bytes", truncated (fileWith ("FPCh", 10, {}, 60), 59), false },
+        { "size field far beyond the data", fileWith ("FBCh", 0x7fffffff, bytesOf ("<fxb>"), 160), true },
+        { "negative size field", fileWith ("FBCh", -5, goodChunk, 160), true },
+        { "chunk cut short", truncated (fileWith ("FBCh", (int) goodChunk.getSize(), goodChunk, 160), 400), true },
+        { "wrong magic", fileWith ("XXXX", (int) goodChunk.getSize(), goodChunk, 160), true },
+        { "program file given as bank", fileWith ("FPCh", (int) goodChunk.getSize(), goodChunk, 60), true },
+        { "bank file given as program", fileWith ("FBCh", (int) goodChunk.getSize(), goodChunk, 160), false },
+    };
+
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("harmovia-bad", ".fx");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()) || c.bytes.getSize() == 0);
+        if (c.bytes.getSize() == 0)
+            file.create();
+        const bool read = c.bank ? engine.root->loadBank (file) : engine.root->loadProgram (1, file);
+        EXPECT_TRUE (read) << "the file itself could be read";
+        EXPECT_EQ (bankText (*engine.root), before);
+    }
+    file.deleteFile();
+    EXPECT_FALSE (engine.root->loadBank (file)) << "a missing file reports failure";
+    EXPECT_FALSE (engine.root->loadProgram (0, file));
+    EXPECT_EQ (bankText (*engine.root), before);
+}
+
+TEST (StateBadInput, ChunkReadersNeverTrustTheSizeField)
+{
+    const auto lying = fileWith ("FBCh", 1 << 30, bytesOf ("<fxb/>"), 160);
+    juce::MemoryBlock chunk;
+    int fxId = 0, fxVersion = 0;
+    ASSERT_TRUE (VekConversion::getChunkFromFxb (lying.getData(), lying.getSize(), chunk, fxId, fxVersion));
+    EXPECT_EQ (chunk.getSize(), 6u) << "only the bytes that exist";
+    EXPECT_EQ (fxId, 'QL02');
+    EXPECT_FALSE (VekConversion::getChunkFromFxb (lying.getData(), 159, chunk, fxId, fxVersion));
+    EXPECT_EQ (chunk.getSize(), 0u);
+    EXPECT_FALSE (VekConversion::getChunkFromFxp (nullptr, 1000, chunk, fxId, fxVersion));
+}

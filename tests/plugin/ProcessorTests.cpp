@@ -1,0 +1,226 @@
+#include "TestSupport.h"
+#include "core/ProbeModule.h"
+#include "plugin/VekHarmoviaFilter.h"
+#include "params/VekProgramModule.h"
+#include <gtest/gtest.h>
+#include <cmath>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+    /** A root that records what reaches it from the processor. */
+    class RecordingRoot : public ProbedRoot
+    {
+    public:
+        using ProbedRoot::ProbedRoot;
+        void setIsSuspended (bool s) override
+        {
+            suspendCalls.push_back (s);
+            ProbedRoot::setIsSuspended (s);
+        }
+        void getBankData (juce::MemoryBlock& block) override
+        {
+            suspendedWhileSaving = suspendedWhileSaving && getContainer()->getFilter()->isSuspended();
+            ProbedRoot::getBankData (block);
+        }
+        std::vector<bool> suspendCalls;
+        bool suspendedWhileSaving = true;
+    };
+
+    /** The processor over the probed tree, so the host bridge has parameters to show. */
+    class ProbedFilter : public VekHarmoviaFilter
+    {
+    public:
+        VekModule* createRootModule() override { return new RecordingRoot (getContainer()); }
+        RecordingRoot& root() { return *static_cast<RecordingRoot*> (getContainer()->getRootModule()); }
+        ProbeModule& probe() { return *root().probe; }
+    };
+
+    struct HostListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            changes.push_back ({ index, value });
+            onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { gestures.push_back (index); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { gestures.push_back (-1 - index); }
+        std::vector<std::pair<int, float>> changes;
+        std::vector<int> gestures;
+        bool onMessageThread = true;
+    };
+
+    std::unique_ptr<ProbedFilter> makeProbedFilter()
+    {
+        auto filter = std::make_unique<ProbedFilter>();
+        filter->initialize();
+        deliverMessages();
+        return filter;
+    }
+}
+
+TEST (Processor, IdentityAndProgramsBeforeAnyAudio)
+{
+    std::unique_ptr<juce::AudioProcessor> filter (createPluginFilter());
+    EXPECT_EQ (filter->getName(), "harmovia");
+    EXPECT_TRUE (filter->acceptsMidi());
+    EXPECT_TRUE (filter->producesMidi());
+    EXPECT_TRUE (filter->hasEditor());
+    EXPECT_EQ (filter->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (filter->getNumPrograms(), 128);
+    EXPECT_EQ (filter->getProgramName (1), "EDU-C Major Chord");
+    EXPECT_EQ (filter->getProgramName (-1), "");
+    EXPECT_EQ (filter->getProgramName (128), "");
+
+    ASSERT_EQ (filter->getBusCount (false), 1);
+    EXPECT_EQ (filter->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (filter->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (filter->getBus (true, 0)->isEnabled());
+    EXPECT_EQ (filter->getBus (true, 0)->getName(), "Input");
+    deliverMessages();
+}
+
+TEST (Processor, HostIndexesWithoutAParameterAreReserved)
+{
+    auto filter = makeProbedFilter();
+    EXPECT_EQ (filter->getHostParameterCount(), ProbeModule::numProgramParameters);
+    EXPECT_EQ (filter->getParameters().size(), ProbeModule::numProgramParameters);
+    EXPECT_EQ (filter->getHostParameterName (0), "%");
+    EXPECT_EQ (filter->getHostParameterText (0), "0 %");
+    EXPECT_EQ (filter->getHostParameterName (5), "Rsrvd5");
+    EXPECT_EQ (filter->getHostParameterText (5), "Reserved");
+    EXPECT_EQ (filter->getHostParameter (5), 0.0f);
+    filter->setHostParameter (5, 0.5f);
+    filter->setHostParameter (-3, 0.5f);
+    EXPECT_EQ (filter->getParameters()[1]->getName (128), "%");
+}
+
+TEST (Processor, HostValuesAreMappedThroughTheDomainAndNeverEchoed)
+{
+    auto filter = makeProbedFilter();
+    HostListener listener;
+    filter->addListener (&listener);
+
+    filter->setHostParameter (1, 0.5f);
+    EXPECT_EQ (filter->getHostParameterText (1), "50 %");
+    EXPECT_NEAR (filter->getHostParameter (1), 50.0f / 101.0f, 1e-6f);
+    EXPECT_EQ (filter->probe().getCurrentProgramLinkParameterSet()->getParameters()[1]->getValueIndex(), 50);
+
+    // Hostile values leave a valid value behind.
+    for (float v : { std::nanf (""), INFINITY, -INFINITY, -3.0f, 7.0f })
+    {
+        filter->setHostParameter (1, v);
+        auto* value = filter->probe().getCurrentProgramLinkParameterSet()->getParameters()[1]->getValue();
+        ASSERT_NE (value, nullptr);
+        EXPECT_GE (filter->getHostParameter (1), 0.0f);
+        EXPECT_LT (filter->getHostParameter (1), 1.0f);
+    }
+    deliverMessages();
+    EXPECT_TRUE (listener.changes.empty()) << "changes made by the host are not echoed back";
+    filter->removeListener (&listener);
+}
+
+TEST (Processor, AnEditorChangeNotifiesTheHostOnceOnTheMessageThread)
+{
+    auto filter = makeProbedFilter();
+    HostListener listener;
+    filter->addListener (&listener);
+    auto* p = filter->probe().getCurrentProgramLinkParameterSet()->getParameters()[2];
+
+    p->setValue (p->getDomain()->getValues()[25], VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+    p->setValue (p->getDomain()->getValues()[25], VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+    EXPECT_TRUE (listener.changes.empty());
+    deliverMessages();
+    ASSERT_EQ (listener.changes.size(), 1u);
+    EXPECT_EQ (listener.changes[0].first, 2);
+    EXPECT_NEAR (listener.changes[0].second, 25.0f / 101.0f, 1e-6f);
+    EXPECT_TRUE (listener.onMessageThread);
+
+    p->setGestureActive (true);
+    p->setGestureActive (false);
+    deliverMessages();
+    EXPECT_EQ (listener.gestures, (std::vector<int> { 2, -3 }));
+    filter->removeListener (&listener);
+}
+
+TEST (Processor, StateCallsSuspendProcessingOnlyWhileTheyRun)
+{
+    auto filter = makeProbedFilter();
+    juce::MemoryBlock block;
+
+    filter->getStateInformation (block);
+    EXPECT_TRUE (filter->root().suspendedWhileSaving);
+    EXPECT_FALSE (filter->isSuspended());
+    EXPECT_EQ (filter->root().suspendCalls, (std::vector<bool> { true, false }));
+
+    filter->setIsSuspended (true);
+    filter->setIsSuspended (true);
+    EXPECT_TRUE (filter->isSuspended());
+    EXPECT_EQ (filter->root().suspendCalls.size(), 4u) << "the root hears every call";
+    filter->getStateInformation (block);
+    EXPECT_TRUE (filter->isSuspended()) << "already suspended stays suspended";
+    filter->setIsSuspended (false);
+    EXPECT_FALSE (filter->isSuspended());
+}
+
+TEST (Processor, HostProgramChangesSwitchTheTreeAtOnce)
+{
+    auto filter = makeProbedFilter();
+    filter->setCurrentProgram (9);
+    EXPECT_EQ (filter->getCurrentProgram(), 9);
+    EXPECT_EQ (filter->probe().getCurrentProgramIndex(), 9);
+    filter->setCurrentProgram (128);
+    filter->setCurrentProgram (-1);
+    EXPECT_EQ (filter->getCurrentProgram(), 9);
+
+    filter->changeProgramName (9, "Nine");
+    filter->changeProgramName (300, "Nowhere");
+    EXPECT_EQ (filter->getProgramName (9), "Nine");
+    deliverMessages();
+    EXPECT_EQ (filter->probe().getCurrentProgramIndex(), 9);
+}
+
+TEST (Processor, StateRoundTripKeepsTheWholeBankAndTheCurrentProgram)
+{
+    auto source = makeProbedFilter();
+    source->changeProgramName (17, "Seventeen");
+    source->setCurrentProgram (17);
+    source->setHostParameter (0, 0.75f);
+    juce::MemoryBlock state, program;
+    source->getStateInformation (state);
+    source->getCurrentProgramStateInformation (program);
+
+    auto target = makeProbedFilter();
+    target->setStateInformation (state.getData(), (int) state.getSize());
+    deliverMessages();
+    EXPECT_EQ (target->getCurrentProgram(), 17);
+    EXPECT_EQ (target->getProgramName (17), "Seventeen");
+    EXPECT_EQ (target->getHostParameterText (0), "75 %");
+    juce::MemoryBlock again;
+    target->getStateInformation (again);
+    EXPECT_EQ (again, state);
+
+    target->setCurrentProgram (2);
+    target->setCurrentProgramStateInformation (program.getData(), (int) program.getSize());
+    deliverMessages();
+    EXPECT_EQ (target->getProgramName (2), "Seventeen");
+    EXPECT_EQ (target->getHostParameterText (0), "75 %");
+}
+
+TEST (Processor, BlocksRunWithMidiAndEmptyBuffers)
+{
+    std::unique_ptr<juce::AudioProcessor> filter (createPluginFilter());
+    filter->prepareToPlay (48000.0, 512);
+    juce::MidiBuffer midi;
+    for (int size : { 512, 1, 0, 17, 4096 })
+    {
+        juce::AudioBuffer<float> audio (2, size);
+        audio.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        filter->processBlock (audio, midi);
+    }
+    filter->releaseResources();
+    deliverMessages();
+}
