@@ -68,8 +68,8 @@ void VekHarmoviaModule::processInternal (int numSamples)
 {
     if (isSongPositionOutOfRange (numSamples))
         return;
-    for (int moduleId : { MidiInputModuleId, TransportModuleId, SpaceModuleId, MidiOutputModuleId, SynthModuleId })
-        if (auto* module = container->getModule (moduleId))
+    for (int childId : { MidiInputModuleId, TransportModuleId, SpaceModuleId, MidiOutputModuleId, SynthModuleId })
+        if (auto* module = container->getModule (childId))
             module->process (numSamples);
     afterBlock (numSamples);
 }
@@ -95,9 +95,9 @@ void VekHarmoviaModule::wirePins (bool connect)
         { SynthModuleId, { &midiCableC, &audioCable } },
     };
 
-    for (const auto& [moduleId, cables] : wiring)
+    for (const auto& [childId, cables] : wiring)
     {
-        auto* module = container->getModule (moduleId);
+        auto* module = container->getModule (childId);
         if (module == nullptr)
             continue;
         if (! connect)

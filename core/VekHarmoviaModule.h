@@ -31,7 +31,8 @@ public:
     void releaseResources() override;
     void loadFactoryPresets() override;
     juce::String getName() const override { return "harmovia"; }
-    int getFxId() const override { return 'QL02'; }
+    int getFxId() const override { return 0x514C3032; } // 'QL02'
+
     std::shared_ptr<juce::XmlElement> convertXmlFrom (std::shared_ptr<juce::XmlElement> document, const juce::String& kind) override;
     void processInternal (int numSamples) override;
     void processBlockInternal (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, bool flag, juce::MidiBuffer& midi) override;

@@ -9,8 +9,8 @@
 class VekNamedDomain : public VekRealDomain
 {
 public:
-    VekNamedDomain (VekDomainSet* set, std::wstring name, std::wstring longName, std::wstring toolTip)
-        : VekRealDomain (set), name (std::move (name)), longName (std::move (longName)), toolTip (std::move (toolTip)) {}
+    VekNamedDomain (VekDomainSet* set, std::wstring domainName, std::wstring domainLongName, std::wstring domainToolTip)
+        : VekRealDomain (set), name (std::move (domainName)), longName (std::move (domainLongName)), toolTip (std::move (domainToolTip)) {}
 
     std::wstring getName() const override { return name; }
     std::wstring getLongName() const override { return longName; }

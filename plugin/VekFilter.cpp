@@ -63,10 +63,10 @@ const juce::String VekFilter::getName() const
     return root != nullptr ? root->getName() : juce::String ("harmovia");
 }
 
-void VekFilter::prepareToPlay (double sampleRate, int blockSize)
+void VekFilter::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     if (auto* root = container->getRootModule())
-        root->prepareToPlay (sampleRate, blockSize);
+        root->prepareToPlay (sampleRate, maximumBlockSize);
 }
 
 void VekFilter::releaseResources()
@@ -121,15 +121,15 @@ void VekFilter::changeProgramName (int index, const juce::String& name)
         programs->changeProgramName (index, name);
 }
 
-void VekFilter::setIsSuspended (bool suspended)
+void VekFilter::setIsSuspended (bool shouldBeSuspended)
 {
-    if (suspended != suspendedFlag)
+    if (shouldBeSuspended != suspendedFlag)
     {
-        suspendedFlag = suspended;
-        suspendProcessing (suspended);
+        suspendedFlag = shouldBeSuspended;
+        suspendProcessing (shouldBeSuspended);
     }
     if (auto* root = container->getRootModule())
-        root->setIsSuspended (suspended);
+        root->setIsSuspended (shouldBeSuspended);
 }
 
 template <typename Work>

@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh -DHARMOVIA_BUILD_TESTS=OFF -DHARMOVIA_BUILD_BENCHMARKS=OFF
 mkdir -p "$HOME/.vst"
-cp build/harmovia_artefacts/Release/VST/libharmovia.so "$HOME/.vst/harmovia.so"
+cp build/harmovia_artefacts/Release/VST/harmovia.so "$HOME/.vst/harmovia.so"
 echo "Installed $HOME/.vst/harmovia.so"
 exec build/harmovia_artefacts/Release/Standalone/harmovia

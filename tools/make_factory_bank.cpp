@@ -112,7 +112,7 @@ int main (int argc, char** argv)
 
     juce::MemoryBlock chunk, bank;
     VekConversion::copyXmlToBinary (*document, chunk);
-    VekConversion::copyChunkToFxb (chunk, 'QL02', 1, bank);
+    VekConversion::copyChunkToFxb (chunk, 0x514C3032 /* 'QL02' */, 1, bank);
 
     juce::ZipFile::Builder builder;
     builder.addEntry (new juce::MemoryInputStream (bank, true), 9, "factory.fxb", juce::Time (2022, 6, 26, 0, 0));

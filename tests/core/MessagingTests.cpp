@@ -174,7 +174,7 @@ TEST (Messaging, ForeignJuceMessagesAreIgnored)
     EXPECT_TRUE (sink.messages.empty());
 }
 
-TEST (Messaging, LinkParameterRelaysARealParameterChangeInTwoHops)
+TEST (Messaging, LinkParameterRelaysARealParameterChangeAsASecondMessage)
 {
     VekGeneralDomainSet domains;
     VekParameterSet target;
@@ -184,17 +184,31 @@ TEST (Messaging, LinkParameterRelaysARealParameterChangeInTwoHops)
     auto* link = links.getParameters()[0];
     auto* real = target.getParameters()[0];
 
-    RecordingSink sink;
-    link->addMessageSink (&sink);
-    real->setValue (real->getDomain()->getValues()[40], valueChangedFromEditor, false, true);
+    // Both sinks log into one sequence: the relay must arrive after the whole first delivery.
+    std::vector<std::pair<std::string, void*>> sequence;
+    struct LoggingSink : VekMessageSink
+    {
+        LoggingSink (std::vector<std::pair<std::string, void*>>& l, std::string n) : log (l), name (std::move (n)) {}
+        void messageSinkCallback (void* source, int context, int) override
+        {
+            EXPECT_EQ (VekMessage::getReason (context), ValueChanged);
+            EXPECT_EQ (VekMessage::getFrom (context), FromEditor);
+            log.push_back ({ name, source });
+        }
+        std::vector<std::pair<std::string, void*>>& log;
+        std::string name;
+    };
+    LoggingSink onReal (sequence, "real"), onLink (sequence, "link");
+    real->addMessageSink (&onReal);
+    link->addMessageSink (&onLink);
 
-    deliverMessages (1);
-    EXPECT_TRUE (sink.messages.empty()) << "the relay is a second posted message";
-    deliverMessages (1);
-    ASSERT_EQ (sink.messages.size(), 1u);
-    EXPECT_EQ (sink.messages[0].source, link->asSource());
-    EXPECT_EQ (sink.messages[0].reason(), ValueChanged);
-    EXPECT_EQ (sink.messages[0].from(), FromEditor);
+    real->setValue (real->getDomain()->getValues()[40], valueChangedFromEditor, false, true);
+    EXPECT_TRUE (sequence.empty());
+    deliverMessages();
+    ASSERT_EQ (sequence.size(), 2u);
+    EXPECT_EQ (sequence[0], std::make_pair (std::string ("real"), real->asSource()));
+    EXPECT_EQ (sequence[1], std::make_pair (std::string ("link"), link->asSource()));
+    real->removeMessageSink (&onReal);
 }
 
 TEST (Messaging, MouseWheelFocusMovesFromOneParameterToTheNext)

@@ -138,6 +138,10 @@ TEST (ModuleTree, ParameterChangesAreFlaggedUntilTheNextBlock)
     auto* probe = engine.root->probe;
     engine.root->prepareToPlay (48000.0, 32);
     auto* p = probe->getCurrentProgramLinkParameterSet()->getParameters()[0];
+    juce::AudioBuffer<float> audio (2, 32);
+    juce::MidiBuffer midi;
+    deliverMessages(); // start-up announcements
+    engine.root->processBlock (audio, audio, false, midi);
 
     p->setValue (p->getDomain()->getValues()[3], VekMessage::buildContext (FromSpaceModule, ReasonNone), false, true);
     deliverMessages();
@@ -147,8 +151,6 @@ TEST (ModuleTree, ParameterChangesAreFlaggedUntilTheNextBlock)
     deliverMessages();
     EXPECT_TRUE (probe->getParameterChangedSinceLastProcess());
 
-    juce::AudioBuffer<float> audio (2, 32);
-    juce::MidiBuffer midi;
     engine.root->processBlock (audio, audio, false, midi);
     EXPECT_FALSE (probe->getParameterChangedSinceLastProcess());
 }

@@ -3,8 +3,8 @@
 
 namespace
 {
-    /** A buffer that counts its own destruction, to see who deletes what. */
-    struct CountedBuffer : juce::MidiBuffer
+    /** A buffer type that counts its own destruction, to see who deletes what. */
+    struct CountedBuffer
     {
         explicit CountedBuffer (int& d) : deletions (d) {}
         ~CountedBuffer() { ++deletions; }
@@ -15,24 +15,29 @@ namespace
 TEST (Routing, ACableDeletesOnlyTheBufferItOwns)
 {
     int deletions = 0;
-    juce::MidiBuffer host;
+    int hostDeletions = 0;
+    CountedBuffer host (hostDeletions);
     {
-        VekMidiCable cable (new CountedBuffer (deletions), true);
+        VekCable<CountedBuffer> cable (new CountedBuffer (deletions), true);
         cable.setBuffer (&host, false);
         EXPECT_EQ (deletions, 1);
         cable.setBuffer (nullptr, false);
         EXPECT_EQ (deletions, 1);
-        cable.clear(); // no buffer: nothing to do
     }
     EXPECT_EQ (deletions, 1);
+    EXPECT_EQ (hostDeletions, 0);
+
+    VekMidiCable empty;
+    empty.clear(); // no buffer: nothing to do
 }
 
 TEST (Routing, ClearingAnAlreadyClearAudioBufferLeavesItsSamplesAlone)
 {
     juce::AudioBuffer<float> buffer (2, 8);
     buffer.clear();
-    // Writing through the raw pointer does not reset the clear flag, so clear() must skip it.
-    buffer.getArrayOfWritePointers()[0][3] = 0.5f;
+    // Write behind the buffer's back (the read pointer keeps the clear flag), so a second
+    // clear() that skipped the work becomes visible.
+    const_cast<float*> (buffer.getReadPointer (0))[3] = 0.5f;
     VekAudioCable cable (&buffer, false);
     cable.clear();
     EXPECT_EQ (buffer.getSample (0, 3), 0.5f);

@@ -35,9 +35,10 @@ TEST (HostedPlugin, IdentifiesItselfAsHarmovia)
     HostedPlugin host;
     ASSERT_NE (host.instance, nullptr) << host.loadError;
     EXPECT_EQ (host.description.name, "harmovia");
+    EXPECT_EQ (host.description.descriptiveName, "harmovia");
     EXPECT_EQ (host.description.manufacturerName, "quillot");
     EXPECT_EQ (host.description.uniqueId, 0x514C3032);
-    EXPECT_EQ (host.description.version, "2.9.0");
+    EXPECT_EQ (host.description.version, "2.9.0.0") << "JUCE's host prints the version code 0x20900 in four parts";
     EXPECT_TRUE (host.description.isInstrument);
     EXPECT_EQ (host.instance->getName(), "harmovia");
     EXPECT_TRUE (host.instance->acceptsMidi());
@@ -78,8 +79,8 @@ TEST (HostedPlugin, StateRoundTripRestoresTheWholeBank)
     HostedPlugin host;
     ASSERT_NE (host.instance, nullptr) << host.loadError;
     auto& plugin = *host.instance;
-    plugin.changeProgramName (12, "Renamed twelve");
     plugin.setCurrentProgram (12);
+    plugin.changeProgramName (12, "Renamed twelve"); // VST2 renames the current program only
     juce::MemoryBlock state;
     plugin.getStateInformation (state);
     ASSERT_GT (state.getSize(), 1000u);

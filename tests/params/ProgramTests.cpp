@@ -8,7 +8,9 @@ namespace
 {
     juce::File tempFile (const juce::String& name)
     {
-        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("harmovia-tests").getNonexistentChildFile (name, "");
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("harmovia-tests");
+        folder.createDirectory();
+        return folder.getNonexistentChildFile (name, "");
     }
 
     int bigEndianAt (const juce::MemoryBlock& bytes, size_t offset)
@@ -100,7 +102,7 @@ TEST (Programs, BankAndProgramFilesHaveTheirByteLayout)
     EXPECT_EQ (bigEndianAt (bank, 4), (int) chunk.getSize() + 152);
     EXPECT_EQ (juce::String (static_cast<const char*> (bank.getData()) + 8, 4), "FBCh");
     EXPECT_EQ (bigEndianAt (bank, 12), 1);
-    EXPECT_EQ (bigEndianAt (bank, 16), 'QL02');
+    EXPECT_EQ (bigEndianAt (bank, 16), 0x514C3032);
     EXPECT_EQ (bigEndianAt (bank, 20), 1);
     EXPECT_EQ (bigEndianAt (bank, 24), 8);
     for (size_t i = 28; i < 156; ++i)
@@ -209,7 +211,7 @@ TEST (Programs, DocumentsOfOtherProductsVersionsOrKindsAreIgnored)
         { "future major", "<fxb><mod i=\"2\" n=\"harmovia\" v=\"3.0.0\"><cm><mod i=\"1000\"><ext><dom><val n=\"Changed\"/></dom></ext></mod></cm></mod></fxb>", false },
         { "other product", "<fxb><mod i=\"2\" n=\"otherthing\" v=\"2.9.0\"><cm><mod i=\"1000\"><ext><dom><val n=\"Changed\"/></dom></ext></mod></cm></mod></fxb>", false },
         { "program document as bank", "<fxp><mod i=\"2\" n=\"harmovia\" v=\"2.9.0\"><cm><mod i=\"1000\"><ext><val n=\"Changed\"/></ext></mod></cm></mod></fxp>", false },
-        { "no version", "<fxb><mod i=\"2\" n=\"harmovia\"><cm><mod i=\"1000\"><ext><dom><val n=\"Changed\"/></dom></ext></mod></cm></mod></fxb>", true },
+        { "no version", "<fxb><mod i=\"2\" n=\"harmovia\"><cm><mod i=\"1000\"><ext><dom><val n=\"Changed\"/></dom></ext></mod></cm></mod></fxb>", false },
     };
     for (const auto& c : cases)
     {
@@ -219,7 +221,9 @@ TEST (Programs, DocumentsOfOtherProductsVersionsOrKindsAreIgnored)
         engine.root->setBankData (c.text, (int) std::strlen (c.text));
         EXPECT_EQ (engine.root->getProgramModule()->getProgramName (0) == "Changed", c.accepted);
         if (! c.accepted)
+        {
             EXPECT_EQ (bankText (*engine.root), before);
+        }
     }
 }
 

@@ -37,7 +37,7 @@ namespace
         out.writeIntBigEndian (announcedSize + (int) headerSize - 8);
         out.write (kind, 4);
         out.writeIntBigEndian (1);
-        out.writeIntBigEndian ('QL02');
+        out.writeIntBigEndian (0x514C3032);
         out.writeIntBigEndian (1);
         out.writeIntBigEndian (1);
         out.writeRepeatedByte (' ', headerSize - 32);
@@ -156,7 +156,7 @@ TEST (StateBadInput, ChunkReadersNeverTrustTheSizeField)
     int fxId = 0, fxVersion = 0;
     ASSERT_TRUE (VekConversion::getChunkFromFxb (lying.getData(), lying.getSize(), chunk, fxId, fxVersion));
     EXPECT_EQ (chunk.getSize(), 6u) << "only the bytes that exist";
-    EXPECT_EQ (fxId, 'QL02');
+    EXPECT_EQ (fxId, 0x514C3032);
     EXPECT_FALSE (VekConversion::getChunkFromFxb (lying.getData(), 159, chunk, fxId, fxVersion));
     EXPECT_EQ (chunk.getSize(), 0u);
     EXPECT_FALSE (VekConversion::getChunkFromFxp (nullptr, 1000, chunk, fxId, fxVersion));

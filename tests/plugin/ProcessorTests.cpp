@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
     /** A root that records what reaches it from the processor. */
@@ -139,6 +137,7 @@ TEST (Processor, AnEditorChangeNotifiesTheHostOnceOnTheMessageThread)
     EXPECT_TRUE (listener.onMessageThread);
 
     p->setGestureActive (true);
+    deliverMessages();
     p->setGestureActive (false);
     deliverMessages();
     EXPECT_EQ (listener.gestures, (std::vector<int> { 2, -3 }));
