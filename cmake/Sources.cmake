@@ -18,6 +18,17 @@ set(HARMOVIA_SOURCES
     params/VekRealDomain.cpp
     params/VekRealParameter.cpp
     params/VekValue.cpp
+    space/VekCell.cpp
+    space/VekCellSet.cpp
+    space/VekCellStates.cpp
+    space/VekChordDomains.cpp
+    space/VekChordFitting.cpp
+    space/VekNoteInfo.cpp
+    space/VekPitchDomains.cpp
+    space/VekSpace.cpp
+    space/VekSpaceDomain.cpp
+    space/VekSpaceDomainSet.cpp
+    space/VekTile.cpp
     plugin/VekFilter.cpp
     plugin/VekHarmoviaFilter.cpp
     plugin/VekHostParameter.cpp

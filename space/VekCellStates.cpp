@@ -1,0 +1,160 @@
+#include "VekCellStates.h"
+
+void VekCellStates::setColourForPlayingCell (juce::Colour colour)
+{
+    playingColour = colour;
+    hasPlayingColour = true;
+}
+
+bool VekCellStates::isCellEnabled (const VekCell* cell) const
+{
+    if (cell == nullptr || ! cell->getIsEnabled())
+        return false;
+    if (! requireRootInScaleKey)
+        return true;
+    return noteInfo != nullptr && scale != nullptr && key != nullptr && noteInfo->isInScaleKey (cell->getNote(), scale, key);
+}
+
+void VekCellStates::touchCell (VekCell* cell, float velocity)
+{
+    if (cell == nullptr)
+        return;
+    if (holdUntilNextTouch)
+        releaseTouchedCells();
+    if (! touched.containsCell (cell) && isCellEnabled (cell))
+    {
+        touched.addCell (cell);
+        touched.setVelocity (velocity);
+        invalidated.addCell (cell);
+    }
+}
+
+void VekCellStates::releaseCell (VekCell* cell)
+{
+    if (! touched.containsCell (cell))
+        return;
+    touched.removeCell (cell);
+    invalidated.addCell (cell);
+}
+
+void VekCellStates::releaseTouchedCells()
+{
+    const auto cells = touched.getCells();
+    for (auto* cell : cells)
+        releaseCell (cell);
+}
+
+void VekCellStates::enterCell (VekCell* cell, bool dragging)
+{
+    if (cell == nullptr)
+        return;
+    hovered.addCell (cell);
+    if (isCellEnabled (cell))
+    {
+        unfocusAllCells();
+        focusCell (cell);
+        if (dragging && retriggerWhenDragging)
+            touchCell (cell, touched.getVelocity());
+    }
+    else if (loseFocusOnDisabledCells)
+    {
+        unfocusAllCells();
+    }
+    invalidated.addCell (cell);
+}
+
+void VekCellStates::leaveCell (VekCell* cell, bool)
+{
+    if (cell == nullptr)
+        return;
+    hovered.removeCell (cell);
+    invalidated.addCell (cell);
+}
+
+void VekCellStates::focusCell (VekCell* cell)
+{
+    if (cell == nullptr)
+        return;
+    focused.addCell (cell);
+    invalidated.addCell (cell);
+}
+
+void VekCellStates::unfocusCell (VekCell* cell)
+{
+    if (cell == nullptr)
+        return;
+    if (retriggerWhenDragging && ! holdUntilNextTouch && touched.containsCell (cell))
+        releaseCell (cell);
+    focused.removeCell (cell);
+    invalidated.addCell (cell);
+}
+
+void VekCellStates::unfocusAllCells()
+{
+    const auto cells = focused.getCells();
+    for (auto* cell : cells)
+        unfocusCell (cell);
+}
+
+void VekCellStates::touchFocusedCells (float velocity)
+{
+    const auto cells = focused.getCells();
+    for (auto* cell : cells)
+        touchCell (cell, velocity);
+}
+
+void VekCellStates::leaveSpace()
+{
+    bool changed = false;
+    clearHoveredCells (changed);
+    clearFocusedCells (changed);
+    if (! holdUntilNextTouch)
+        clearTouchedCells (changed);
+}
+
+void VekCellStates::clearAllCells()
+{
+    bool changed = false;
+    clearHoveredCells (changed);
+    clearFocusedCells (changed);
+    clearTouchedCells (changed);
+    clearPlayedCells (changed);
+    clearHighlightedCells (changed);
+}
+
+// The set ends up holding exactly the given cells (without duplicates or nulls). Re-setting the
+// same cells in the same order leaves the set's time stamp alone.
+void VekCellStates::replace (VekCellSet& set, const VekCellList& cells, bool& changed)
+{
+    VekCellSet wanted;
+    for (auto* cell : cells)
+        wanted.addCell (cell);
+
+    changed = ! set.equals (wanted);
+    invalidated.addCellsFrom (set);
+    set.cloneCellsFrom (wanted);
+    invalidated.addCellsFrom (set);
+}
+
+void VekCellStates::clear (VekCellSet& set, bool& changed)
+{
+    changed = ! set.getCells().empty();
+    invalidated.addCellsFrom (set);
+    set.clearCells();
+}
+
+VekLiveSpace::VekLiveSpace (VekSpace* s) : space (s)
+{
+    auto* interactive = new VekCellStates();
+    interactive->setAutoHighlight (false);
+    auto* midi = new VekCellStates();
+    midi->setAutoHighlight (false);
+    midi->setColourForPlayingCell (juce::Colour (0xFF00FF00));
+    inputStates = { interactive, midi, nullptr };
+}
+
+VekLiveSpace::~VekLiveSpace()
+{
+    for (auto* state : inputStates)
+        delete state;
+}
