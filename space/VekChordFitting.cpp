@@ -69,7 +69,7 @@ void VekSpace::computeMostCompactCellGroupForChord (const std::vector<int>& inte
 
 VekCellSet* VekSpace::findCellSetForChord (const std::vector<int>& intervals, VekCell* root, const VekCellFilter* filter)
 {
-    if (root == nullptr)
+    if (root == nullptr || intervals.empty())
         return nullptr;
     const juce::ScopedLock sl (lock);
 

@@ -25,9 +25,14 @@ namespace
     bool isPitchClass (int pc) { return pc >= 0 && pc < 12; }
 }
 
+namespace
+{
+    bool isNote (int note) { return note >= 0 && note <= 127; }
+}
+
 bool VekNoteInfo::getIsBlackKey (int note)
 {
-    return note >= 0 && blackKeys_[getPitchClass (note)];
+    return isNote (note) && blackKeys_[getPitchClass (note)];
 }
 
 int VekNoteInfo::tableIndex (const VekScaleValue* scale, const VekKeyValue* key, int pitchClass) const
@@ -42,7 +47,7 @@ int VekNoteInfo::tableIndex (const VekScaleValue* scale, const VekKeyValue* key,
 
 bool VekNoteInfo::isInScaleKey (int note, const VekScaleValue* scale, const VekKeyValue* key) const
 {
-    if (note < 0)
+    if (! isNote (note))
         return false;
     const int index = tableIndex (scale, key, getPitchClass (note));
     return index >= 0 && scaleKeyTable[(size_t) index];
@@ -61,6 +66,8 @@ int VekNoteInfo::getScaleDegreeFromPitchClass (int pitchClass, const VekScaleVal
 
 int VekNoteInfo::getScaleDegree (int note, const VekScaleValue* scale, const VekKeyValue* key)
 {
+    if (! isNote (note))
+        return 0;
     return getScaleDegreeFromPitchClass (getPitchClass (note), scale, key);
 }
 
@@ -72,6 +79,8 @@ std::wstring VekNoteInfo::getScaleDegreeNameFromPitchClass (int pitchClass, cons
 
 std::wstring VekNoteInfo::getScaleDegreeName (int note, const VekScaleValue* scale, const VekKeyValue* key)
 {
+    if (! isNote (note))
+        return {};
     return getScaleDegreeNameFromPitchClass (getPitchClass (note), scale, key);
 }
 
