@@ -54,7 +54,8 @@ void VekSpace::computeMostCompactCellGroupForChord (const std::vector<int>& inte
     int count = 0;
     for (int interval : intervals)
     {
-        findCellsForNote (root->getNote() + interval, scratchCandidates, false, filter);
+        const long long note = (long long) root->getNote() + interval; // no overflow for any interval
+        findCellsForNote (note >= 0 && note <= 127 ? (int) note : -1, scratchCandidates, false, filter);
         double distance = 0.0;
         auto* closest = findClosestCell (scratchCandidates, root, distance);
         if (closest != nullptr && ! VekCellSet::contains (out, closest))

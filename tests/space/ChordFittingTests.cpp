@@ -216,3 +216,28 @@ TEST_F (ChordFitting, BothRankingMethodsKeepTheirOwnOrderOnTheSameRoot)
         EXPECT_EQ (best (root, RankByCompactness), firstCompact);
     }
 }
+
+TEST_F (ChordFitting, BadRequestsGiveEmptyAnswers)
+{
+    auto* octaves = space (L"Octaves");
+    auto* root = octaves->findCellForNote (60);
+    VekCellList cells { root };
+    struct Case { const char* label; std::vector<int> intervals; VekCell* root; };
+    const Case cases[] = {
+        { "no root", { 0, 4, 7 }, nullptr },
+        { "no intervals", {}, root },
+        { "above the MIDI range", { 0, 200 }, root },
+        { "below the MIDI range", { 0, -100 }, root },
+        { "extreme intervals", { 2147483647, -2147483647 - 1 }, octaves->findCellForNote (12) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (octaves->findCellSetForChord (c.intervals, c.root, nullptr), nullptr);
+        octaves->findCellsForChord (c.intervals, c.root, cells, nullptr);
+        EXPECT_TRUE (cells.empty());
+    }
+
+    VekCell undefined;
+    EXPECT_EQ (octaves->findCellSetForChord ({ 0 }, &undefined, nullptr), nullptr) << "a cell without a note";
+}
