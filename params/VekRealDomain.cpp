@@ -40,6 +40,13 @@ void VekRealDomain::initializeIds()
         values[i]->setId ((int) i);
 }
 
+void VekRealDomain::addPlainValues (std::initializer_list<ValueTexts> texts)
+{
+    for (const auto& t : texts)
+        addValue (new VekValue (this, 0, 0.0f, 0.0, t.shortName, t.longName, t.toolTip));
+    numberValues();
+}
+
 void VekRealDomain::numberValues()
 {
     initializeHostValues();

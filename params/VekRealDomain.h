@@ -48,6 +48,15 @@ public:
 
 protected:
     void addValue (VekValue* value) { values.push_back (value); }
+
+    struct ValueTexts
+    {
+        const wchar_t* shortName;
+        const wchar_t* longName;
+        const wchar_t* toolTip;
+    };
+    /** Appends plain values with these texts and numbers the whole list (ids, indexes, host values). */
+    void addPlainValues (std::initializer_list<ValueTexts> texts);
     void setDefault (VekValue* value) { defaultValue = value; }
     void addCommand (VekDomainCommand* command) { commands.push_back (command); }
     /** Numbers a freshly filled list: host values i/n, ids and indexes i. */

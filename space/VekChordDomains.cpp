@@ -156,8 +156,7 @@ std::wstring VekVoicingDomain::getToolTip() const
 
 VekChordAssistDomain::VekChordAssistDomain (VekDomainSet* set) : VekRealDomain (set)
 {
-    struct Row { const wchar_t* shortName; const wchar_t* longName; const wchar_t* toolTip; };
-    const Row rows[] = {
+    addPlainValues ({
         { L"Ch Anywh", L"Play chord anywhere", L"Plays the currently selected chord in any cell, even for cells not in the current scale/key" },
         { L"Ch Root", L"Play chord if root in key", L"Plays the currently selected chord if the root is in any cell that is part of the scale/key" },
         { L"Ch Full", L"Play chord if fully in key", L"Plays the currently selected chord if it fully fits in the current scale/key." },
@@ -165,14 +164,8 @@ VekChordAssistDomain::VekChordAssistDomain (VekDomainSet* set) : VekRealDomain (
         { L"Fit Best", L"Fit chord to scale (best)", L"Selects chord starting at current root cell and that is best fit for the currently selected scale/key. Disables manual use of the CHORD parameter." },
         { L"Fit Cycl", L"Fit chord to scale (cycle)", L"Cycle through all chords starting at current root cell and that fit the currently selected scale/key. Disables manual use of the CHORD parameter." },
         { L"Fit Rand", L"Fit chord to scale (rand)", L"Randomly select from all chords starting at current root cell and that fit the currently selected scale/key. Disables manual use of the CHORD parameter." },
-    };
-    for (const auto& row : rows)
-    {
-        auto* value = new VekValue (this, 0, 0.0f, 0.0, row.shortName, row.longName, row.toolTip);
-        addValue (value);
-        assists.push_back (value);
-    }
-    numberValues();
+    });
+    assists = values;
     setDefault (values[ChordIfRootInKey]);
 }
 

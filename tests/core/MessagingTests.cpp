@@ -27,6 +27,30 @@ namespace
     };
 
     const int valueChangedFromEditor = VekMessage::buildContext (FromEditor, ValueChanged);
+
+    /** Four sinks at ascending addresses, numbered 0..3, all listening to one source and
+        logging their numbers in the order they are called. */
+    struct NumberedSinks
+    {
+        NumberedSinks()
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                sinks[i].id = i;
+                sinks[i].order = &order;
+                source.addMessageSink (&sinks[i]);
+            }
+        }
+        std::vector<int> deliverOne()
+        {
+            source.sendMessage (&source, valueChangedFromEditor);
+            deliverMessages();
+            return order;
+        }
+        VekMessageSource source;
+        ActingSink sinks[4];
+        std::vector<int> order;
+    };
 }
 
 TEST (Messaging, ContextPacksOriginAndReason)
@@ -76,61 +100,29 @@ TEST (Messaging, MessagesSentFromOtherThreadsAreDeliveredOnTheMessageThread)
 
 TEST (Messaging, SinksAreCalledInDescendingPointerOrderAndNeverTwice)
 {
-    VekMessageSource source;
-    ActingSink sinks[4];
-    std::vector<int> order;
-    for (int i = 0; i < 4; ++i)
-    {
-        sinks[i].id = i;
-        sinks[i].order = &order;
-        source.addMessageSink (&sinks[i]);
-    }
-    source.addMessageSink (&sinks[2]); // no duplicates
-
-    source.sendMessage (&source, valueChangedFromEditor);
-    deliverMessages();
-    EXPECT_EQ (order, (std::vector<int> { 3, 2, 1, 0 }));
+    NumberedSinks n;
+    n.source.addMessageSink (&n.sinks[2]); // no duplicates
+    EXPECT_EQ (n.deliverOne(), (std::vector<int> { 3, 2, 1, 0 }));
 }
 
 TEST (Messaging, SinksMayRemoveThemselvesAndOthersDuringDelivery)
 {
-    VekMessageSource source;
-    ActingSink sinks[4];
-    std::vector<int> order;
-    for (int i = 0; i < 4; ++i)
-    {
-        sinks[i].id = i;
-        sinks[i].order = &order;
-        source.addMessageSink (&sinks[i]);
-    }
+    NumberedSinks n;
     // 3 removes itself; 2 removes 3 again (already gone) and 1 (not yet called).
-    sinks[3].action = [&] { source.removeMessageSink (&sinks[3]); };
-    sinks[2].action = [&] { source.removeMessageSink (&sinks[3]); source.removeMessageSink (&sinks[1]); };
+    n.sinks[3].action = [&] { n.source.removeMessageSink (&n.sinks[3]); };
+    n.sinks[2].action = [&] { n.source.removeMessageSink (&n.sinks[3]); n.source.removeMessageSink (&n.sinks[1]); };
 
-    source.sendMessage (&source, valueChangedFromEditor);
-    deliverMessages();
-    EXPECT_EQ (order, (std::vector<int> { 3, 2, 0 }));
-    for (auto& s : sinks)
+    EXPECT_EQ (n.deliverOne(), (std::vector<int> { 3, 2, 0 }));
+    for (auto& s : n.sinks)
         EXPECT_LE (s.calls, 1);
-    EXPECT_EQ (source.getNumMessageSinks(), 2);
+    EXPECT_EQ (n.source.getNumMessageSinks(), 2);
 }
 
 TEST (Messaging, SinkRemovingAHigherSinkDoesNotGetCalledAgain)
 {
-    VekMessageSource source;
-    ActingSink sinks[3];
-    std::vector<int> order;
-    for (int i = 0; i < 3; ++i)
-    {
-        sinks[i].id = i;
-        sinks[i].order = &order;
-        source.addMessageSink (&sinks[i]);
-    }
-    sinks[1].action = [&] { source.removeMessageSink (&sinks[2]); };
-
-    source.sendMessage (&source, valueChangedFromEditor);
-    deliverMessages();
-    EXPECT_EQ (order, (std::vector<int> { 2, 1, 0 }));
+    NumberedSinks n;
+    n.sinks[1].action = [&] { n.source.removeMessageSink (&n.sinks[3]); };
+    EXPECT_EQ (n.deliverOne(), (std::vector<int> { 3, 2, 1, 0 }));
 }
 
 TEST (Messaging, AMessageWithoutSinksIsLostAndSinkChangesBeforeDeliveryCount)
