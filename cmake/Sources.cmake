@@ -8,6 +8,15 @@ set(HARMOVIA_SOURCES
     core/VekModuleContainer.cpp
     core/VekModuleState.cpp
     core/VekUtilities.cpp
+    midi/VekMidiDeviceBackend.cpp
+    midi/VekMidiHelper.cpp
+    midi/VekMidiInputDeviceManager.cpp
+    midi/VekMidiInputDomainSet.cpp
+    midi/VekMidiInputModule.cpp
+    midi/VekMidiOutputDeviceManager.cpp
+    midi/VekMidiSequencer.cpp
+    midi/VekTransportDomainSet.cpp
+    midi/VekTransportModule.cpp
     params/VekFilteredLinkDomain.cpp
     params/VekGeneralDomainSet.cpp
     params/VekLinkParameter.cpp

@@ -2,6 +2,8 @@
 #include "VekConversion.h"
 #include "VekUtilities.h"
 #include "../params/VekProgramModule.h"
+#include "../midi/VekTransportModule.h"
+#include "../midi/VekMidiInputModule.h"
 #include "HarmoviaResources.h"
 
 VekHarmoviaModule::VekHarmoviaModule (VekModuleContainer* c) : VekModule (c, moduleId)
@@ -23,6 +25,43 @@ VekProgramModule* VekHarmoviaModule::getProgramModule() const
 void VekHarmoviaModule::createChildModules()
 {
     addChildModule (new VekProgramModule (container));
+    addChildModule (new VekTransportModule (container));
+    addChildModule (new VekMidiInputGroupModule (container));
+}
+
+VekMidiInputModule* VekHarmoviaModule::getMidiInputModule() const
+{
+    auto* group = dynamic_cast<VekMidiInputGroupModule*> (getMidiInputGroupModule());
+    return group != nullptr && ! group->getChildModules().empty() ? group->getMidiInputModule (0) : nullptr;
+}
+
+void VekHarmoviaModule::setupMidiFiles()
+{
+    auto* group = dynamic_cast<VekMidiInputGroupModule*> (getMidiInputGroupModule());
+    if (group == nullptr)
+        return;
+
+    struct Song { const wchar_t* title; const wchar_t* description; };
+    const Song songs[] = {
+        { L"Gymnop\u00e9die no. 1", L"Orvel K., Gymnop\u00e9die no. 1, D major, G major" },
+        { L"Greensleeves", L"Anonymous, Greensleeves, A minor" },
+        { L"Praeambulum no. 3", L"Brakfeld T., Praeambulum no. 3, D minor" },
+        { L"The Entertainer", L"Tamsey R., The Entertainer, C major, F major" },
+        { L"8 pulses loop", L"8 pulses per bar, looped. Try this with 'Midi triggers hovered cell', 'Fit chord to scale (cycle/rand)', 'Up to sevenths'" },
+        { L"4 pulses loop", L"4 pulses per bar, looped. Try this with 'Midi triggers hovered cell', 'Fit chord to scale (cycle/rand)', 'Up to sevenths'" },
+        { L"3 pulses loop", L"3 irregular pulses per bar, looped. Try this with 'Midi triggers hovered cell', 'Fit chord to scale (cycle/rand)', 'Up to sevenths'" },
+    };
+    std::vector<std::wstring> titles, descriptions;
+    for (const auto& song : songs)
+    {
+        titles.push_back (song.title);
+        descriptions.push_back (song.description);
+    }
+    group->getMidiInputDomainSet()->getMidiFromFileDomain()->updateValues (titles, descriptions);
+
+    juce::MemoryInputStream archive (VekResourcesHarmovia::midifiles_zip, (size_t) VekResourcesHarmovia::midifiles_zipSize, false);
+    if (auto* input = getMidiInputModule())
+        input->getMidiSequencer().addZippedMidiFiles (archive);
 }
 
 void VekHarmoviaModule::initialize()
@@ -61,8 +100,22 @@ void VekHarmoviaModule::loadFactoryPresets()
         setBankData (chunk.getData(), (int) chunk.getSize());
 }
 
-bool VekHarmoviaModule::isSongPositionOutOfRange (int) const { return false; }
-void VekHarmoviaModule::afterBlock (int) {}
+VekTransportModule* VekHarmoviaModule::getTransport() const
+{
+    return dynamic_cast<VekTransportModule*> (getTransportModule());
+}
+
+bool VekHarmoviaModule::isSongPositionOutOfRange (int numSamples) const
+{
+    auto* transport = getTransport();
+    return transport != nullptr && transport->getSongPositionInSamples() >= 2147483647.0 - numSamples;
+}
+
+void VekHarmoviaModule::afterBlock (int numSamples)
+{
+    if (auto* transport = getTransport())
+        transport->advanceRunningSampleCount (numSamples);
+}
 
 void VekHarmoviaModule::processInternal (int numSamples)
 {

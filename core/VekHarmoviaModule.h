@@ -5,6 +5,8 @@
 #include "VekModule.h"
 
 class VekProgramModule;
+class VekTransportModule;
+class VekMidiInputModule;
 
 class VekHarmoviaModule : public VekModule
 {
@@ -44,7 +46,9 @@ public:
     virtual VekModule* getSynthModule() const { return container->getModule (SynthModuleId); }
     virtual VekModule* getHelpModule() const { return container->getModule (HelpModuleId); }
     virtual VekModule* getSpaceModule() const { return container->getModule (SpaceModuleId); }
-    virtual void setupMidiFiles() {}
+    virtual void setupMidiFiles();
+    /** The MIDI input module (child 0 of the input group), or null. */
+    VekMidiInputModule* getMidiInputModule() const;
 
     VekMidiKeyboardCable& getKeyboardCable() { return keyboardCable; }
     VekMidiCable& getHostMidiCable() { return hostMidiCable; }
@@ -59,6 +63,7 @@ protected:
     /** True when the song position is so far out that its sample index would overflow. */
     virtual bool isSongPositionOutOfRange (int numSamples) const;
     virtual void afterBlock (int numSamples);
+    VekTransportModule* getTransport() const;
 
 private:
     void wirePins (bool connect);

@@ -116,6 +116,15 @@ public:
     template <typename PinType>
     PinType* addPin (PinType* pin) { pins.push_back (pin); return pin; }
 
+    /** Takes ownership of a domain set that this module's parameters use; it outlives them. */
+    template <typename SetType>
+    SetType* adoptDomainSet (std::unique_ptr<SetType> set)
+    {
+        auto* raw = set.get();
+        ownedDomainSets.push_back (std::move (set));
+        return raw;
+    }
+
     /** Host id for a new parameter: visible ids come from the host allocator, others from the hidden one. */
     int allocateHostId (bool visibleToHost);
     /** Adds one parameter with the same id and host id to every program set (same domain). */
@@ -146,6 +155,9 @@ protected:
     std::atomic<bool> isPanic { false }, pinsConnected { false }, parameterChangedSinceLastProcess { false }, isPrepared { false };
 
 private:
+    // Destroyed after the destructor body has deleted the parameters that point into them.
+    std::vector<std::unique_ptr<VekDomainSet>> ownedDomainSets;
+
     void retarget (VekLinkParameterSet*& link, VekParameterSet* target);
 
     JUCE_DECLARE_NON_COPYABLE (VekModule)

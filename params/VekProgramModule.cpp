@@ -4,18 +4,12 @@
 
 VekProgramModule::VekProgramModule (VekModuleContainer* c) : VekModule (c, moduleId) {}
 
-VekProgramModule::~VekProgramModule()
-{
-    // The selector lives in the global set and points at our domain: drop it first.
-    deleteParameterSets();
-}
-
 void VekProgramModule::initialize()
 {
     VekModule::initialize();
     container->getModuleMap()->registerModule (this, id);
 
-    programDomainSet = std::make_unique<VekProgramDomainSet>();
+    programDomainSet = adoptDomainSet (std::make_unique<VekProgramDomainSet>());
     globalSet->addParameter (new VekRealParameter (globalSet, 0, allocateHostId (false), programDomainSet->getProgramDomain(), false));
     initializeParameterMaps();
 

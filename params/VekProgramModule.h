@@ -12,7 +12,6 @@ public:
     static constexpr int moduleId = 1000;
 
     explicit VekProgramModule (VekModuleContainer* container);
-    ~VekProgramModule() override;
 
     void initialize() override;
     int getCurrentProgramIndex() const override;
@@ -22,7 +21,7 @@ public:
     juce::String getProgramName (int programIndex) override;
     void handleMessage (void* source, int context, int timeStamp) override;
 
-    virtual VekProgramDomainSet* getProgramDomainSet() const { return programDomainSet.get(); }
+    virtual VekProgramDomainSet* getProgramDomainSet() const { return programDomainSet; }
     virtual VekParameter* getProgramParameter() const;
     virtual VekValue* getCurrentProgramValue() const;
     /** Out-of-range indexes are ignored. */
@@ -34,5 +33,5 @@ private:
     VekValue* programValue (int programIndex) const;
     void switchTreeTo (int programIndex);
 
-    std::unique_ptr<VekProgramDomainSet> programDomainSet;
+    VekProgramDomainSet* programDomainSet = nullptr;
 };

@@ -103,14 +103,13 @@ TEST (ModuleTree, ABlockRunsTheChildrenOnTheHostsOwnBuffers)
     audio.setSample (0, 10, 0.5f);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 3);
-    root.getMidiCableA().getBuffer()->addEvent (juce::MidiMessage::noteOn (2, 67, 0.5f), 5);
 
     root.processBlock (audio, audio, false, midi);
     EXPECT_EQ (root.probe->blocks, 1);
     EXPECT_EQ (root.probe->lastBlockSize, 64);
     EXPECT_EQ (audio.getSample (0, 10), 0.5f) << "the root leaves the output to its children";
-    EXPECT_EQ (midi.getNumEvents(), 1) << "the root leaves the host's MIDI to its children";
-    EXPECT_EQ (root.getMidiCableB().getBuffer()->getNumEvents(), 1);
+    EXPECT_TRUE (midi.isEmpty()) << "the MIDI input (a built-in song, transport not playing) replaced the host's MIDI";
+    EXPECT_TRUE (root.getMidiCableB().getBuffer()->isEmpty());
     EXPECT_EQ (root.getHostMidiCable().getBuffer(), nullptr) << "host buffers are released after the block";
     EXPECT_EQ (root.getAudioCable().getBuffer(), nullptr);
 }

@@ -1,0 +1,81 @@
+#include "VekMidiSequencer.h"
+#include "core/VekUtilities.h"
+#include <cmath>
+
+VekMidiSequencer::~VekMidiSequencer()
+{
+    for (auto* file : midiFiles)
+        delete file;
+}
+
+bool VekMidiSequencer::addMidiFile (juce::InputStream& stream)
+{
+    auto file = std::make_unique<juce::MidiFile>();
+    if (! file->readFrom (stream, true))
+        return false;
+    midiFiles.push_back (file.release());
+    return true;
+}
+
+bool VekMidiSequencer::addZippedMidiFiles (juce::InputStream& stream)
+{
+    juce::ZipFile archive (stream);
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+    {
+        std::unique_ptr<juce::InputStream> entry (archive.createStreamForEntry (i));
+        if (entry == nullptr || ! addMidiFile (*entry))
+            return false;
+    }
+    return true;
+}
+
+void VekMidiSequencer::getBuffer (int song, int track, double position, int numSamples, double samplesPerQuarter,
+                                  double quartersPerBar, juce::MidiBuffer& buffer) const
+{
+    if (song < 0 || song >= (int) midiFiles.size())
+        return;
+    auto* file = midiFiles[(size_t) song];
+    if (track < 0 || track >= file->getNumTracks() || numSamples <= 0 || ! (samplesPerQuarter > 0.0))
+        return;
+
+    const auto& sequence = *file->getTrack (track);
+    const int count = sequence.getNumEvents();
+    const double posTicks = ticksPerQuarter * position;
+    const double blockTicks = numSamples / samplesPerQuarter * ticksPerQuarter;
+
+    double loopLength = sequence.getEndTime();
+    if (quartersPerBar > 0.0)
+        loopLength = roundToNextMultiple (loopLength, quartersPerBar * ticksPerQuarter);
+    if (! (loopLength > 0.0) || ! std::isfinite (posTicks) || ! std::isfinite (blockTicks))
+        return; // an empty song, or a position no loop can place
+
+    const double start = posTicks - std::floor (posTicks / loopLength) * loopLength;
+    const double end = start + blockTicks;
+    const auto samplesFor = [&] (double ticks) { return (int) (std::floor (ticks) * samplesPerQuarter / ticksPerQuarter); };
+    // Meta events (track names, time signatures, end of track) shape the loop but are no MIDI
+    // to send: on the wire 0xFF would be a system reset.
+    const auto add = [&] (const juce::MidiMessage& m, double ticks)
+    {
+        if (! m.isMetaEvent())
+            buffer.addEvent (m, samplesFor (ticks));
+    };
+
+    for (int i = sequence.getNextIndexAtTime (start); i < count; ++i)
+    {
+        const auto* event = sequence.getEventPointer (i);
+        if (event->message.getTimeStamp() > end)
+            break;
+        add (event->message, event->message.getTimeStamp() - start);
+    }
+
+    if (end > loopLength)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto* event = sequence.getEventPointer (i);
+            if (event->message.getTimeStamp() > end - loopLength)
+                break;
+            add (event->message, event->message.getTimeStamp() - start + loopLength);
+        }
+    }
+}
