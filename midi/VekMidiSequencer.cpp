@@ -35,7 +35,7 @@ void VekMidiSequencer::getBuffer (int song, int track, double position, int numS
     if (song < 0 || song >= (int) midiFiles.size())
         return;
     auto* file = midiFiles[(size_t) song];
-    if (track < 0 || track >= file->getNumTracks() || numSamples <= 0 || ! (samplesPerQuarter > 0.0))
+    if (track < 0 || track >= file->getNumTracks() || numSamples <= 0 || ! (samplesPerQuarter > 0.0) || ! std::isfinite (samplesPerQuarter))
         return;
 
     const auto& sequence = *file->getTrack (track);
@@ -49,8 +49,12 @@ void VekMidiSequencer::getBuffer (int song, int track, double position, int numS
     if (! (loopLength > 0.0) || ! std::isfinite (posTicks) || ! std::isfinite (blockTicks))
         return; // an empty song, or a position no loop can place
 
-    const double start = posTicks - std::floor (posTicks / loopLength) * loopLength;
-    const double end = start + blockTicks;
+    // Blocks cover [start, end): an event on the boundary of two blocks belongs to the later one,
+    // so consecutive blocks never deliver it twice. Both ends are snapped to a millionth of a tick,
+    // so that one block's end and the next block's start, computed differently, still agree.
+    const auto snap = [] (double ticks) { return std::round (ticks * 1.0e6) / 1.0e6; };
+    const double start = snap (posTicks - std::floor (posTicks / loopLength) * loopLength);
+    const double end = snap (start + blockTicks);
     const auto samplesFor = [&] (double ticks) { return (int) (std::floor (ticks) * samplesPerQuarter / ticksPerQuarter); };
     // Meta events (track names, time signatures, end of track) shape the loop but are no MIDI
     // to send: on the wire 0xFF would be a system reset.
@@ -63,7 +67,7 @@ void VekMidiSequencer::getBuffer (int song, int track, double position, int numS
     for (int i = sequence.getNextIndexAtTime (start); i < count; ++i)
     {
         const auto* event = sequence.getEventPointer (i);
-        if (event->message.getTimeStamp() > end)
+        if (event->message.getTimeStamp() >= end)
             break;
         add (event->message, event->message.getTimeStamp() - start);
     }
@@ -73,7 +77,7 @@ void VekMidiSequencer::getBuffer (int song, int track, double position, int numS
         for (int i = 0; i < count; ++i)
         {
             const auto* event = sequence.getEventPointer (i);
-            if (event->message.getTimeStamp() > end - loopLength)
+            if (event->message.getTimeStamp() >= end - loopLength)
                 break;
             add (event->message, event->message.getTimeStamp() - start + loopLength);
         }

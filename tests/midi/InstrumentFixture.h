@@ -1,0 +1,101 @@
+#pragma once
+// The whole processor as a host would run it, with a fake MIDI device backend and handles on
+// the modules the MIDI tests look at.
+
+#include "TestSupport.h"
+#include "midi/FakeMidiBackend.h"
+#include "midi/VekMidiInputModule.h"
+#include "midi/VekTransportModule.h"
+#include "plugin/VekHarmoviaFilter.h"
+#include "core/VekHarmoviaModule.h"
+#include <gtest/gtest.h>
+
+
+/** A play head that reports whatever the test sets. */
+struct FakePlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! reports)
+            return {};
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { numerator, denominator });
+        info.setPpqPosition (ppq);
+        info.setIsPlaying (playing);
+        return info;
+    }
+    bool reports = true;
+    double bpm = 120.0, ppq = 0.0;
+    int numerator = 4, denominator = 4;
+    bool playing = false;
+};
+
+class Instrument
+{
+public:
+    /** asPlugin: build the processor as the VST2 wrapper would (the MIDI source list then offers the host). */
+    explicit Instrument (bool asPlugin = false, double sampleRate = 48000.0, int blockSize = 480)
+    {
+        backend = std::make_shared<FakeMidiBackend>();
+        backend->inputNames = { "Keys", "Pads" };
+        backend->outputNames = { "Synth" };
+        VekMidiDeviceBackend::setDefault (backend);
+        previousWrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = asPlugin ? juce::AudioProcessor::wrapperType_VST
+                                                                            : juce::AudioProcessor::wrapperType_Undefined;
+        filter.reset (static_cast<VekHarmoviaFilter*> (createPluginFilter()));
+        deliverMessages();
+        filter->prepareToPlay (sampleRate, blockSize);
+        deliverMessages();
+    }
+
+    ~Instrument()
+    {
+        filter->releaseResources();
+        filter.reset();
+        deliverMessages();
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = previousWrapper;
+        VekMidiDeviceBackend::setDefault (nullptr);
+    }
+
+    VekHarmoviaModule& root() { return *static_cast<VekHarmoviaModule*> (filter->getContainer()->getRootModule()); }
+    VekTransportModule& transport() { return *static_cast<VekTransportModule*> (root().getTransportModule()); }
+    VekMidiInputModule& input() { return *root().getMidiInputModule(); }
+    VekMidiInputGroupModule& inputGroup() { return *static_cast<VekMidiInputGroupModule*> (root().getMidiInputGroupModule()); }
+    juce::MidiBuffer& cableA() { return *root().getMidiCableA().getBuffer(); }
+
+    /** Runs one block of n samples with this host MIDI; returns what the host buffer holds after it. */
+    juce::MidiBuffer block (juce::MidiBuffer midi, int n = 480)
+    {
+        juce::AudioBuffer<float> audio (2, juce::jmax (1, n));
+        audio.setSize (2, n, false, false, true);
+        audio.clear();
+        filter->processBlock (audio, midi);
+        return midi;
+    }
+
+    /** Sets a parameter of the input module by its value's display text, as the editor would. */
+    void setInput (VekParameter* p, const wchar_t* display)
+    {
+        auto* value = p->getDomain()->getByDisplayValue (display);
+        ASSERT_NE (value, nullptr) << juce::String (display);
+        p->setValue (value, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+        deliverMessages();
+        block ({}); // the change panics the modules: let that block pass
+    }
+
+
+    std::shared_ptr<FakeMidiBackend> backend;
+    std::unique_ptr<VekHarmoviaFilter> filter;
+    juce::AudioProcessor::WrapperType previousWrapper;
+};
+
+/** Counts the notes of a buffer. */
+inline int countNoteOns (const juce::MidiBuffer& buffer)
+{
+    int n = 0;
+    for (const auto meta : buffer)
+        n += meta.getMessage().isNoteOn() ? 1 : 0;
+    return n;
+}

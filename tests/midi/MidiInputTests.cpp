@@ -1,0 +1,248 @@
+#include "midi/InstrumentFixture.h"
+
+namespace
+{
+    juce::MidiBuffer hostMidi (std::initializer_list<std::pair<juce::MidiMessage, int>> events)
+    {
+        juce::MidiBuffer b;
+        for (const auto& [m, pos] : events)
+            b.addEvent (m, pos);
+        return b;
+    }
+
+    std::vector<std::pair<int, int>> channelsAndPositions (const juce::MidiBuffer& b)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto meta : b)
+            out.push_back ({ meta.getMessage().getChannel(), meta.samplePosition });
+        return out;
+    }
+}
+
+TEST (MidiInput, TheDomainsListSourcesChannelsAndTracks)
+{
+    Instrument standalone;
+    auto* domains = standalone.inputGroup().getMidiInputDomainSet();
+    auto* sources = domains->getMidiFromDeviceDomain();
+    EXPECT_EQ (sources->getValues().size(), 2u) << "standalone: no host entry";
+    EXPECT_EQ (sources->getDefault()->getDisplayValue(), L"Track");
+    EXPECT_EQ (sources->getCommand (ShowMidiSettings)->label, L"Configure...");
+    EXPECT_EQ (domains->getMidiFromChannelDomain()->getValues().size(), 17u);
+    EXPECT_EQ (domains->getMidiFromChannelDomain()->getValues()[16]->getDisplayValue(), L"16");
+
+    auto* tracks = domains->getMidiFromFileDomain();
+    ASSERT_EQ (tracks->getValues().size(), 7u);
+    EXPECT_EQ (tracks->getValues()[0]->getDisplayValue(), L"Gymnop\u00e9die no. 1");
+    EXPECT_EQ (tracks->getValues()[3]->getToolTip(), L"Tamsey R., The Entertainer, C major, F major");
+    EXPECT_EQ (tracks->getValues()[6]->getDisplayValue(), L"3 pulses loop");
+    EXPECT_EQ (standalone.input().getMidiSequencer().getMidiFiles().size(), 7u);
+    EXPECT_EQ (standalone.input().getMidiFromFileParameter()->getValue()->getDisplayValue(), L"Gymnop\u00e9die no. 1")
+        << "the factory bank's track";
+
+    tracks->updateValues ({}, {});
+    EXPECT_EQ (tracks->getValues()[0]->getDisplayValue(), L"<none>");
+
+    Instrument plugin (true);
+    auto* pluginSources = plugin.inputGroup().getMidiInputDomainSet()->getMidiFromDeviceDomain();
+    ASSERT_EQ (pluginSources->getValues().size(), 3u);
+    EXPECT_EQ (pluginSources->getValues()[2]->getDisplayValue(), L"VST host");
+}
+
+TEST (MidiInput, NotConnectedDropsTheHostsMidi)
+{
+    Instrument instrument (true);
+    instrument.setInput (instrument.input().getMidiFromDeviceParameter(), L"Not connected");
+    auto out = instrument.block (hostMidi ({ { juce::MidiMessage::noteOn (1, 60, 0.8f), 0 } }));
+    EXPECT_TRUE (out.isEmpty());
+    EXPECT_TRUE (instrument.cableA().isEmpty());
+}
+
+TEST (MidiInput, TheHostsMidiPassesWholeOrFilteredByChannel)
+{
+    Instrument instrument (true);
+    auto& input = instrument.input();
+    instrument.setInput (input.getMidiFromDeviceParameter(), L"VST host");
+    const auto events = hostMidi ({ { juce::MidiMessage::noteOn (5, 60, 0.8f), 0 },
+                                    { juce::MidiMessage::noteOn (3, 62, 0.8f), 10 },
+                                    { juce::MidiMessage::midiClock(), 20 },
+                                    { juce::MidiMessage::noteOn (5, 64, 0.8f), 480 } });
+
+    instrument.block (events);
+    EXPECT_EQ (instrument.cableA().getNumEvents(), 3) << "all channels; the event at the block's end stays out of cable A";
+    EXPECT_EQ (input.getLastChannel(), 5);
+    EXPECT_TRUE (input.getAnyNotesOn());
+
+    instrument.setInput (input.getMidiFromChannelParameter(), L"5");
+    const auto out = instrument.block (events);
+    EXPECT_EQ (channelsAndPositions (instrument.cableA()), (std::vector<std::pair<int, int>> { { 5, 0 }, { 0, 20 } }));
+    EXPECT_EQ (out.getNumEvents(), 2) << "the host buffer is filtered in place";
+}
+
+TEST (MidiInput, TheKeyboardRemembersTheLastRealNoteOn)
+{
+    Instrument instrument (true);
+    auto& input = instrument.input();
+    instrument.setInput (input.getMidiFromDeviceParameter(), L"VST host");
+    EXPECT_EQ (input.getLastNoteNumber(), 0) << "a parameter change forgets the last note";
+
+    instrument.block (hostMidi ({ { juce::MidiMessage::noteOn (2, 67, 0.5f), 0 }, { juce::MidiMessage::noteOn (2, 70, (juce::uint8) 0), 5 } }));
+    EXPECT_EQ (input.getLastNoteNumber(), 67) << "velocity 0 is a note-off";
+    EXPECT_NEAR (input.getLastVelocity(), 0.5f, 1.0f / 127.0f);
+
+    instrument.block (hostMidi ({ { juce::MidiMessage::noteOff (2, 67), 0 }, { juce::MidiMessage::noteOn (1, 0, 0.5f), 1 } }));
+    EXPECT_EQ (input.getLastNoteNumber(), 0);
+    EXPECT_FALSE (input.getAnyNotesOn()) << "note 0 is never counted";
+}
+
+TEST (MidiInput, ABuiltInSongPlaysOnlyWhileTheTransportPlays)
+{
+    Instrument instrument;
+    auto& input = instrument.input();
+    instrument.setInput (input.getMidiFromFileParameter(), L"8 pulses loop");
+    auto& t = instrument.transport();
+    t.getBpmParameter()->setValue (120.0f, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+    deliverMessages();
+
+    int armedNotes = 0;
+    for (int i = 0; i < 20; ++i)
+        armedNotes += countNoteOns (instrument.block ({}));
+    EXPECT_EQ (armedNotes, 0);
+
+    t.restartTransport(); // from the top
+    deliverMessages();
+    instrument.block ({}); // the first block still sees the position from before the restart
+    int playingNotes = 0;
+    // 120 bpm, 48 kHz, 480-sample blocks: 200 blocks are one 4/4 bar, eight pulses.
+    for (int i = 0; i < 200; ++i)
+    {
+        instrument.block ({});
+        playingNotes += countNoteOns (instrument.cableA());
+    }
+    EXPECT_EQ (playingNotes, 8);
+    EXPECT_EQ (input.getLastNoteNumber(), 60);
+}
+
+TEST (MidiInput, DeviceMidiArrivesThroughTheCollectorOfTheActiveDevice)
+{
+    Instrument instrument;
+    auto& group = instrument.inputGroup();
+    group.getDeviceManager()->setMidiInputEnabled ("Keys", true);
+    group.getDeviceManager()->setMidiInputEnabled ("Pads", true);
+    group.reloadMidiDeviceDomains();
+    instrument.setInput (instrument.input().getMidiFromDeviceParameter(), L"Pads");
+
+    instrument.block ({}); // the module makes "Pads" the active input
+    ASSERT_NE (group.getDeviceManager()->getActiveMidiInput(), nullptr);
+    EXPECT_EQ (group.getDeviceManager()->getActiveMidiInput()->getName(), "Pads");
+
+    instrument.backend->input ("Pads")->deliver (juce::MidiMessage::noteOn (1, 72, 0.9f));
+    instrument.backend->input ("Keys")->deliver (juce::MidiMessage::noteOn (1, 48, 0.9f));
+    auto out = instrument.block (hostMidi ({ { juce::MidiMessage::noteOn (1, 30, 0.9f), 0 } }));
+    EXPECT_EQ (countNoteOns (instrument.cableA()), 1);
+    EXPECT_EQ (instrument.input().getLastNoteNumber(), 72) << "the host's MIDI is discarded";
+
+    std::unique_ptr<juce::XmlElement> state (group.getExtendedXml (false, 0));
+    EXPECT_EQ (state->getNumChildElements(), 2);
+    EXPECT_EQ (group.getExtendedXml (true, 0), nullptr) << "devices travel with the state, not with programs";
+}
+
+TEST (MidiInput, SongPositionClockStartAndStopDriveTheTransport)
+{
+    Instrument instrument (true);
+    auto& input = instrument.input();
+    auto& t = instrument.transport();
+    instrument.setInput (input.getMidiFromDeviceParameter(), L"VST host");
+    t.getBpmParameter()->setValue (120.0f, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+    deliverMessages();
+    instrument.block ({}, 0);
+
+    instrument.block (hostMidi ({ { juce::MidiMessage::songPositionPointer (16), 0 } }), 0);
+    EXPECT_EQ (t.getRunningSampleCount(), 96000.0);
+    EXPECT_EQ (input.getMidiClock(), 96);
+
+    for (int i = 0; i < 5; ++i)
+        instrument.block (hostMidi ({ { juce::MidiMessage::midiClock(), 0 } }), 0);
+    EXPECT_EQ (t.getRunningSampleCount(), 96000.0) << "clocks 97..101 do not re-anchor";
+    instrument.block (hostMidi ({ { juce::MidiMessage::midiClock(), 0 } }), 0);
+    EXPECT_EQ (t.getRunningSampleCount(), std::floor (48000.0 / 2.0 / 24.0 * 102.0));
+
+    instrument.block (hostMidi ({ { juce::MidiMessage::songPositionPointer (32), 0 } }), 0);
+    t.setRunningSampleCount (1.0);
+    instrument.block (hostMidi ({ { juce::MidiMessage::midiStart(), 0 } }), 0);
+    EXPECT_EQ (t.getRunningSampleCount(), 192000.0) << "start goes back to the last pointer";
+    deliverMessages();
+    EXPECT_TRUE (t.getIsTransportPlaying());
+
+    instrument.block (hostMidi ({ { juce::MidiMessage::midiStop(), 0 } }), 0);
+    deliverMessages();
+    EXPECT_TRUE (t.getIsTransportArmed());
+    instrument.block (hostMidi ({ { juce::MidiMessage::midiStop(), 0 } }), 0);
+    deliverMessages();
+    ASSERT_TRUE (t.getIsTransportStopped());
+
+    t.setRunningSampleCount (5.0);
+    instrument.block (hostMidi ({ { juce::MidiMessage::songPositionPointer (64), 0 },
+                                  { juce::MidiMessage::midiStart(), 1 },
+                                  { juce::MidiMessage::midiContinue(), 2 } }), 0);
+    deliverMessages();
+    EXPECT_EQ (t.getRunningSampleCount(), 5.0) << "a stopped transport ignores MIDI transport messages";
+    EXPECT_TRUE (t.getIsTransportStopped());
+}
+
+// Hostile MIDI from a host: none of it may crash, leave nonsense behind, or run the position
+// off the end of the sample range.
+TEST (MidiInput, HostileHostMidiChangesNothingItShouldNot)
+{
+    struct Case { const char* label; std::vector<std::vector<juce::uint8>> events; };
+    std::vector<juce::uint8> hugeSysex (70000, 0x42);
+    hugeSysex.front() = 0xF0;
+    hugeSysex.back() = 0xF7;
+    const Case cases[] = {
+        { "data bytes without status", { { 0x3C, 0x40 }, { 0x40 } } },
+        { "note number and velocity above 127", { { 0x90, 0xFF, 0xFF }, { 0x80, 0x80, 0x00 } } },
+        { "truncated channel messages", { { 0x90 }, { 0xE0, 0x10 } } },
+        { "unterminated and empty sysex", { { 0xF0, 0x7E, 0x7F }, { 0xF0, 0xF7 }, { 0xF7 } } },
+        { "huge sysex", { hugeSysex } },
+        { "song position at its maximum", { { 0xF2, 0x7F, 0x7F }, { 0xF8 }, { 0xFA } } },
+        { "song position with bad data bytes", { { 0xF2, 0xFF, 0xFF } } },
+        { "truncated song position", { { 0xF2 } } },
+        { "undefined system bytes", { { 0xF4 }, { 0xF5 }, { 0xF9 }, { 0xFD }, { 0xFF } } },
+        { "a storm of clocks", std::vector<std::vector<juce::uint8>> (3000, std::vector<juce::uint8> { 0xF8 }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        for (int channel : { 0, 5 })
+        {
+            Instrument instrument (true);
+            auto& input = instrument.input();
+            instrument.setInput (input.getMidiFromDeviceParameter(), L"VST host");
+            if (channel != 0)
+                instrument.setInput (input.getMidiFromChannelParameter(), L"5");
+            instrument.transport().startTransport();
+            deliverMessages();
+
+            juce::MidiBuffer midi;
+            int position = 0;
+            for (const auto& bytes : c.events)
+                midi.addEvent (bytes.data(), (int) bytes.size(), (position++) % 600);
+            for (int block = 0; block < 3; ++block)
+            {
+                instrument.block (midi);
+                deliverMessages();
+            }
+            EXPECT_GE (input.getLastNoteNumber(), 0);
+            EXPECT_LE (input.getLastNoteNumber(), 127);
+            EXPECT_GE (input.getLastChannel(), 0);
+            EXPECT_LE (input.getLastChannel(), 16);
+            EXPECT_TRUE (std::isfinite (instrument.transport().getRunningSampleCount()));
+            for (const auto meta : instrument.cableA())
+            {
+                EXPECT_GE (meta.samplePosition, 0);
+                EXPECT_LT (meta.samplePosition, 480);
+            }
+            instrument.block ({}); // still runs after all of it
+        }
+    }
+}
