@@ -24,9 +24,9 @@ namespace
         juce::String loadError;
     };
 
-    void runMessages()
+    void runMessages (int milliseconds = 1)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 }
 
@@ -125,4 +125,55 @@ TEST (HostedPlugin, ProcessesBlocksWithMidi)
     }
     plugin.releaseResources();
     runMessages();
+}
+
+namespace
+{
+    struct PlayingHost : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (120.0);
+            info.setTimeSignature (TimeSignature { 3, 4 });
+            info.setIsPlaying (true);
+            return info;
+        }
+    };
+}
+
+// The factory bank plays the built-in "Gymnopedie" as MIDI input: once the host's transport runs,
+// the song's notes come out of the plug-in block by block.
+TEST (HostedPlugin, ABuiltInSongPlaysWhileTheHostTransportRuns)
+{
+    HostedPlugin host;
+    ASSERT_NE (host.instance, nullptr) << host.loadError;
+    auto& plugin = *host.instance;
+    PlayingHost playHead;
+    plugin.setPlayHead (&playHead);
+    plugin.prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    int noteOns = 0, blocksWithNotes = 0;
+    for (int block = 0; block < 400; ++block)
+    {
+        juce::MidiBuffer midi;
+        audio.clear();
+        plugin.processBlock (audio, midi);
+        int inBlock = 0;
+        for (const auto meta : midi)
+        {
+            EXPECT_GE (meta.samplePosition, 0);
+            EXPECT_LT (meta.samplePosition, 512);
+            inBlock += meta.getMessage().isNoteOn() ? 1 : 0;
+        }
+        noteOns += inBlock;
+        blocksWithNotes += inBlock > 0 ? 1 : 0;
+        runMessages(); // the transport starts when its command is delivered
+    }
+    // 400 blocks at 120 bpm are about four bars of 3/4.
+    EXPECT_GE (noteOns, 12);
+    EXPECT_GE (blocksWithNotes, 4);
+    plugin.releaseResources();
+    plugin.setPlayHead (nullptr);
 }
