@@ -99,3 +99,33 @@ TEST (Songs, TheSequencerLoadsTheWholeArchive)
     EXPECT_TRUE (sequencer.addZippedMidiFiles (stream));
     EXPECT_EQ (sequencer.getMidiFiles().size(), 7u);
 }
+
+TEST (Songs, AnUnreadableEntryEndsLoadingAndKeepsTheSongsBeforeIt)
+{
+    juce::MemoryInputStream shipped (VekResourcesHarmovia::midifiles_zip, (size_t) VekResourcesHarmovia::midifiles_zipSize, false);
+    juce::ZipFile source (shipped);
+    juce::ZipFile::Builder builder;
+    auto addEntry = [&] (int index, const juce::String& name)
+    {
+        std::unique_ptr<juce::InputStream> entry (source.createStreamForEntry (index));
+        juce::MemoryBlock bytes;
+        entry->readIntoMemoryBlock (bytes);
+        builder.addEntry (new juce::MemoryInputStream (bytes, true), 0, name, {});
+    };
+    addEntry (0, "a.mid");
+    addEntry (1, "b.mid");
+    builder.addEntry (new juce::MemoryInputStream ("MThd broken beyond repair", 25, true), 0, "c.mid", {});
+    addEntry (2, "d.mid");
+    juce::MemoryOutputStream zipped;
+    ASSERT_TRUE (builder.writeToStream (zipped, nullptr));
+
+    VekMidiSequencer sequencer;
+    juce::MemoryInputStream archive (zipped.getData(), zipped.getDataSize(), false);
+    EXPECT_FALSE (sequencer.addZippedMidiFiles (archive));
+    EXPECT_EQ (sequencer.getMidiFiles().size(), 2u);
+
+    VekMidiSequencer none;
+    juce::MemoryInputStream notAZip ("not a zip at all", 16, false);
+    EXPECT_TRUE (none.addZippedMidiFiles (notAZip)) << "an archive without entries loads nothing";
+    EXPECT_TRUE (none.getMidiFiles().empty());
+}
