@@ -1,5 +1,7 @@
 #include "SpaceFixture.h"
 #include "params/VekFilteredLinkDomain.h"
+#include "params/VekParameter.h"
+#include "TestSupport.h"
 #include <set>
 
 using Chords = SpaceDomainsTest;
@@ -112,4 +114,23 @@ TEST_F (Chords, AssistModesAndTheTriggerDomains)
     auto* onClick = domains->getOnClickDomain();
     EXPECT_EQ (onClick->getOnClick (VekOnClickDomain::TriggerAndHoldCell)->getLongDisplayValue(), L"Trigger & hold cell");
     EXPECT_EQ (domains->getDomainSet().size(), 10u);
+}
+
+// A stored four-note "[4] Major 6th" shares its short label "M6" with the interval "[2] Major 6th":
+// re-filtering the chord list (as every bank load does) must keep the very chord the parameter holds.
+TEST_F (Chords, ReFilteringKeepsAFourNoteChordWhoseShortNameRepeats)
+{
+    VekFilteredLinkDomain filtered (domains->getChordDomain());
+    VekRealParameter parameter (nullptr, 4, 5, &filtered, false);
+    auto* majorSixth = chord (L"[4] Major 6th");
+    parameter.setValue (majorSixth, VekMessage::buildContext (FromEditor, ReasonNone), false, false);
+
+    for (int filter : { 0, 6, 3, 0 })
+    {
+        filtered.setValueFilter (filter);
+        deliverMessages();
+        EXPECT_EQ (parameter.getValue(), majorSixth) << "filter " << filter;
+    }
+    std::unique_ptr<juce::XmlElement> xml (parameter.getXml());
+    EXPECT_EQ (xml->getIntAttribute ("v"), 26) << "stored by its own id";
 }
