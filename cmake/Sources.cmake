@@ -14,6 +14,7 @@ set(HARMOVIA_SOURCES
     midi/VekMidiInputDomainSet.cpp
     midi/VekMidiInputModule.cpp
     midi/VekMidiOutputDeviceManager.cpp
+    midi/VekMidiOutputModule.cpp
     midi/VekMidiSequencer.cpp
     midi/VekTransportDomainSet.cpp
     midi/VekTransportModule.cpp
@@ -37,7 +38,14 @@ set(HARMOVIA_SOURCES
     space/VekSpace.cpp
     space/VekSpaceDomain.cpp
     space/VekSpaceDomainSet.cpp
+    space/VekSpaceModule.cpp
+    space/VekTriggering.cpp
     space/VekTile.cpp
+    synth/VekSamplerSound.cpp
+    synth/VekSynth.cpp
+    synth/VekSynthDomainSet.cpp
+    synth/VekSynthModule.cpp
+    synth/VekWavetable.cpp
     plugin/VekFilter.cpp
     plugin/VekHarmoviaFilter.cpp
     plugin/VekHostParameter.cpp

@@ -4,6 +4,9 @@
 #include "../params/VekProgramModule.h"
 #include "../midi/VekTransportModule.h"
 #include "../midi/VekMidiInputModule.h"
+#include "../midi/VekMidiOutputModule.h"
+#include "../synth/VekSynthModule.h"
+#include "../space/VekSpaceModule.h"
 #include "HarmoviaResources.h"
 
 VekHarmoviaModule::VekHarmoviaModule (VekModuleContainer* c) : VekModule (c, moduleId)
@@ -27,6 +30,14 @@ void VekHarmoviaModule::createChildModules()
     addChildModule (new VekProgramModule (container));
     addChildModule (new VekTransportModule (container));
     addChildModule (new VekMidiInputGroupModule (container));
+    addChildModule (new VekMidiOutputGroupModule (container));
+    addChildModule (new VekSynthModule (container));
+    addChildModule (createSpaceModule());
+}
+
+VekModule* VekHarmoviaModule::createSpaceModule()
+{
+    return new VekSpaceModule (container);
 }
 
 VekMidiInputModule* VekHarmoviaModule::getMidiInputModule() const
@@ -145,7 +156,7 @@ void VekHarmoviaModule::wirePins (bool connect)
         { MidiInputModuleId, { &hostMidiCable, &keyboardCable, &midiCableA } },
         { SpaceModuleId, { &keyboardCable, &midiCableA, &midiCableB } },
         { MidiOutputModuleId, { &midiCableB, &hostMidiCable, &midiCableC } },
-        { SynthModuleId, { &midiCableC, &audioCable } },
+        { SynthModuleId, { &audioCable, &midiCableC } },
     };
 
     for (const auto& [childId, cables] : wiring)

@@ -61,7 +61,7 @@ public:
     bool panicSeen = false;
 };
 
-/** The root with the probe as an extra child. */
+/** The root with the probe in the space module's place. */
 class ProbedRoot : public VekHarmoviaModule
 {
 public:
@@ -69,11 +69,10 @@ public:
     ProbeModule* probe = nullptr;
 
 protected:
-    void createChildModules() override
+    VekModule* createSpaceModule() override
     {
-        VekHarmoviaModule::createChildModules();
         probe = new ProbeModule (container);
-        addChildModule (probe);
+        return probe;
     }
 };
 

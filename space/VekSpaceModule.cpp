@@ -1,0 +1,342 @@
+#include "VekSpaceModule.h"
+#include "midi/VekTransportModule.h"
+#include "midi/VekMidiInputModule.h"
+#include <cstdio>
+
+VekSpaceModule::VekSpaceModule (VekModuleContainer* c) : VekModule (c, moduleId) {}
+
+VekSpaceModule::~VekSpaceModule()
+{
+    if (isInitialized)
+    {
+        removeMessageSinkDeep (this, false);
+        gridKeyboard.removeListener (this);
+        pianoKeyboard.removeListener (this);
+    }
+    // The chord parameters own filtered views of our chord domain: drop them before the domains.
+    deleteParameterSets();
+}
+
+void VekSpaceModule::initialize()
+{
+    VekModule::initialize();
+    addPin (new VekMidiKeyboardPin (true, false));
+    addPin (new VekMidiPin (true, false));
+    addPin (new VekMidiPin (false, true));
+    container->getModuleMap()->registerModule (this, id);
+    domainSet = adoptDomainSet (std::make_unique<VekSpaceDomainSet>());
+
+    int hostIds[10];
+    for (auto& hostId : hostIds)
+        hostId = allocateHostId (true);
+    const VekSpaceDomainSet::Position domainOf[10] = {
+        VekSpaceDomainSet::Space, VekSpaceDomainSet::CellLabel, VekSpaceDomainSet::Key, VekSpaceDomainSet::Scale,
+        VekSpaceDomainSet::Chord, VekSpaceDomainSet::Voicing, VekSpaceDomainSet::ChordAssist, VekSpaceDomainSet::CellTrigger,
+        VekSpaceDomainSet::OnClick, VekSpaceDomainSet::ChordFilter
+    };
+    for (auto* set : programSets)
+    {
+        for (int p = 0; p < 10; ++p)
+        {
+            const bool chord = p == 4;
+            VekDomain* domain = chord ? new VekFilteredLinkDomain (domainSet->getChordDomain()) : domainSet->getDomain ((size_t) domainOf[p]);
+            set->addParameter (new VekRealParameter (set, p, hostIds[p], domain, chord));
+        }
+        set->initializeIdToIndexMap();
+    }
+    setCurrentProgramIndex (0);
+    addToParameterMap (container->getParameterMap());
+    addMessageSinkDeep (this, false);
+
+    noteInfo = std::make_unique<VekNoteInfo>();
+    noteInfo->initializeLookupTables (domainSet->getScaleDomain(), domainSet->getKeyDomain());
+    currentScale = static_cast<VekScaleValue*> (getScaleParameter()->getValue());
+    currentKey = static_cast<VekKeyValue*> (getKeyParameter()->getValue());
+    const bool requireRoot = ! isAssist (VekChordAssistDomain::ChordAnywhere);
+
+    auto* spaceValue = static_cast<VekSpaceValue*> (getSpaceParameter()->getValue());
+    liveGrid = std::make_unique<VekLiveSpace> (spaceValue != nullptr ? spaceValue->getSpace() : nullptr);
+    pianoSpace = std::make_unique<VekSpace>();
+    pianoSpace->generatePiano();
+    livePiano = std::make_unique<VekLiveSpace> (pianoSpace.get());
+    for (auto* live : { liveGrid.get(), livePiano.get() })
+    {
+        auto* s = live->getInteractiveInputState();
+        s->setRequireRootInScaleKey (requireRoot);
+        s->setNoteInfo (noteInfo.get());
+        s->setScaleValue (currentScale);
+        s->setKeyValue (currentKey);
+        s->setLoseFocusOnDisabledCells (false);
+    }
+    focusLiveSpace = liveGrid.get();
+    otherLiveSpace = livePiano.get();
+    prepareChordToCellMappings();
+    gridKeyboard.addListener (this);
+    pianoKeyboard.addListener (this);
+}
+
+VekParameter* VekSpaceModule::programParameter (int parameterId) const
+{
+    return currentProgramLinkSet != nullptr ? currentProgramLinkSet->getParameterById (parameterId) : nullptr;
+}
+
+VekFilteredLinkDomain* VekSpaceModule::chordDomain() const
+{
+    auto* chord = getChordParameter();
+    return chord != nullptr ? dynamic_cast<VekFilteredLinkDomain*> (chord->getDomain()) : nullptr;
+}
+
+VekTransportModule* VekSpaceModule::getTransportModule() const
+{
+    return dynamic_cast<VekTransportModule*> (container->getModule (VekTransportModule::moduleId));
+}
+
+VekMidiInputGroupModule* VekSpaceModule::getMidiInputGroupModule() const
+{
+    return dynamic_cast<VekMidiInputGroupModule*> (container->getModule (VekMidiInputGroupModule::moduleId));
+}
+
+namespace
+{
+    VekValue* lockedValue (VekParameter* p)
+    {
+        if (p == nullptr)
+            return nullptr;
+        const juce::ScopedLock sl (p->getLock());
+        return p->getValue();
+    }
+}
+
+VekChordValue* VekSpaceModule::getChordValue() const { return static_cast<VekChordValue*> (lockedValue (getChordParameter())); }
+VekVoicingValue* VekSpaceModule::getVoicingValue() const { return static_cast<VekVoicingValue*> (lockedValue (getVoicingParameter())); }
+VekValue* VekSpaceModule::getChordAssistValue() const { return lockedValue (getChordAssistParameter()); }
+VekValue* VekSpaceModule::getOnInputValue() const { return lockedValue (getCellTriggerParameter()); }
+VekValue* VekSpaceModule::getOnClickValue() const { return lockedValue (getOnClickParameter()); }
+
+bool VekSpaceModule::isAssist (VekChordAssistDomain::Position position) const
+{
+    return getChordAssistValue() == domainSet->getChordAssistDomain()->getAssist (position);
+}
+
+bool VekSpaceModule::isTrigger (VekCellTriggerDomain::Position position) const
+{
+    return getOnInputValue() == domainSet->getCellTriggerDomain()->getTrigger (position);
+}
+
+bool VekSpaceModule::isCellFilteredOut (const VekCell* cell, const VekSpace*) const
+{
+    return cell == nullptr || ! cell->getIsEnabled() || ! noteInfo->isInScaleKey (cell->getNote(), currentScale, currentKey);
+}
+
+long VekSpaceModule::getChordCount() const
+{
+    auto* domain = chordDomain();
+    if (domain == nullptr)
+        return 0;
+    const juce::ScopedLock sl (domain->getLock());
+    return (long) domain->getValues().size();
+}
+
+VekChordValue* VekSpaceModule::getChord (long index) const
+{
+    auto* domain = chordDomain();
+    if (domain == nullptr)
+        return nullptr;
+    const juce::ScopedLock sl (domain->getLock());
+    const auto& values = domain->getValues();
+    return index >= 0 && index < (long) values.size() ? static_cast<VekChordValue*> (values[(size_t) index]) : nullptr;
+}
+
+std::wstring VekSpaceModule::chordName (const VekChordValue* chord) const
+{
+    return chord != nullptr ? chord->getDisplayValue() : std::wstring();
+}
+
+std::wstring VekSpaceModule::rootName (const VekCell* cell) const
+{
+    if (cell == nullptr || currentScale == nullptr || currentKey == nullptr || noteInfo == nullptr)
+        return {};
+    return noteInfo->getNoteName (cell->getNote(), currentScale, currentKey, false);
+}
+
+void VekSpaceModule::updateCellFilterId()
+{
+    char text[16];
+    if (currentScale != nullptr && currentKey != nullptr)
+        std::snprintf (text, sizeof (text), "S%02xK%02x", currentScale->getId(), currentKey->getId());
+    cellFilterId = currentScale != nullptr && currentKey != nullptr ? text : "";
+}
+
+void VekSpaceModule::updateChordEnumeratorId()
+{
+    auto* assist = getChordAssistValue();
+    auto* filter = lockedValue (getChordFilterParameter());
+    char text[16];
+    if (assist != nullptr && filter != nullptr)
+        std::snprintf (text, sizeof (text), "A%02xF%02x", assist->getId(), filter->getId());
+    chordEnumeratorId = assist != nullptr && filter != nullptr ? text : "";
+}
+
+void VekSpaceModule::prepareChordToCellMappings()
+{
+    updateCellFilterId();
+    updateChordEnumeratorId();
+}
+
+void VekSpaceModule::forEachInteractiveState (const std::function<void (VekCellStates&)>& change)
+{
+    for (auto* live : { liveGrid.get(), livePiano.get() })
+        change (*live->getInteractiveInputState());
+}
+
+void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
+{
+    const bool ready = liveGrid != nullptr && livePiano != nullptr;
+    const auto from = [&] (VekParameter* p) { return p != nullptr && source == p->asSource(); };
+
+    if (VekMessage::getReason (context) == FocusSpaceViewChanged)
+    {
+        if (ready)
+        {
+            const juce::ScopedLock grid (liveGrid->getLock());
+            const juce::ScopedLock piano (livePiano->getLock());
+            const bool piano9 = VekMessage::getFrom (context) == pianoViewId;
+            focusLiveSpace = piano9 ? livePiano.get() : liveGrid.get();
+            otherLiveSpace = piano9 ? liveGrid.get() : livePiano.get();
+        }
+        VekModule::handleMessage (source, context, timeStamp);
+        return;
+    }
+
+    if (from (getSpaceParameter()))
+    {
+        if (liveGrid != nullptr)
+        {
+            const juce::ScopedLock grid (liveGrid->getLock());
+            auto* value = static_cast<VekSpaceValue*> (lockedValue (getSpaceParameter()));
+            liveGrid->setSpace (value != nullptr ? value->getSpace() : nullptr);
+            prepareChordToCellMappings();
+        }
+        getCommandSignal()->signal (VekMessage::buildContext (FromSpaceModule, SpaceChanged));
+        return;
+    }
+
+    if (from (getCellTriggerParameter()))
+    {
+        if (ready)
+        {
+            const juce::ScopedLock grid (liveGrid->getLock());
+            const juce::ScopedLock piano (livePiano->getLock());
+            bool changed = false;
+            for (auto* live : { liveGrid.get(), livePiano.get() })
+            {
+                clearMidiInput (live, changed);
+                clearInteractiveInput (live, changed);
+            }
+        }
+        if (auto* transport = getTransportModule())
+            transport->restartTransportIfPlaying();
+        const bool clicks = isTrigger (VekCellTriggerDomain::MouseClick) || isTrigger (VekCellTriggerDomain::MidiTriggersClicked);
+        getOnClickParameter()->setEnabled (clicks, true);
+        return;
+    }
+
+    if (from (getScaleParameter()) || from (getKeyParameter()))
+    {
+        if (ready)
+        {
+            const juce::ScopedLock grid (liveGrid->getLock());
+            const juce::ScopedLock piano (livePiano->getLock());
+            currentScale = static_cast<VekScaleValue*> (lockedValue (getScaleParameter()));
+            currentKey = static_cast<VekKeyValue*> (lockedValue (getKeyParameter()));
+            forEachInteractiveState ([this] (VekCellStates& s) { s.setScaleValue (currentScale); s.setKeyValue (currentKey); });
+            prepareChordToCellMappings();
+        }
+        VekModule::handleMessage (source, context, timeStamp);
+        return;
+    }
+
+    if (from (getChordFilterParameter()))
+    {
+        auto* filter = lockedValue (getChordFilterParameter());
+        if (auto* domain = chordDomain(); domain != nullptr && filter != nullptr)
+            domain->setValueFilter (filter->getDefinesSet());
+        if (liveGrid != nullptr)
+        {
+            // The audio thread reads the enumerator id during chord fitting, under this lock.
+            const juce::ScopedLock grid (liveGrid->getLock());
+            prepareChordToCellMappings();
+        }
+        return;
+    }
+
+    if (from (getOnClickParameter()))
+    {
+        if (ready)
+        {
+            const juce::ScopedLock grid (liveGrid->getLock());
+            const juce::ScopedLock piano (livePiano->getLock());
+            const bool hold = getOnClickValue() == domainSet->getOnClickDomain()->getOnClick (VekOnClickDomain::TriggerAndHoldCell);
+            forEachInteractiveState ([hold] (VekCellStates& s) { s.setRetriggerWhenDragging (! hold); s.setHoldUntilNextTouch (hold); });
+        }
+        VekModule::handleMessage (source, context, timeStamp);
+        return;
+    }
+
+    if (from (getChordAssistParameter()))
+    {
+        if (ready)
+        {
+            const juce::ScopedLock grid (liveGrid->getLock());
+            const juce::ScopedLock piano (livePiano->getLock());
+            const bool requireRoot = ! isAssist (VekChordAssistDomain::ChordAnywhere);
+            forEachInteractiveState ([requireRoot] (VekCellStates& s) { s.setRequireRootInScaleKey (requireRoot); });
+            prepareChordToCellMappings();
+            const bool fitting = isAssist (VekChordAssistDomain::FitMostCompact) || isAssist (VekChordAssistDomain::FitBest)
+                              || isAssist (VekChordAssistDomain::FitCycle) || isAssist (VekChordAssistDomain::FitRandom);
+            getChordParameter()->setEnabled (! fitting, true);
+            prepareChordToCellMappings();
+        }
+        VekModule::handleMessage (source, context, timeStamp);
+        return;
+    }
+
+    VekModule::handleMessage (source, context, timeStamp);
+}
+
+void VekSpaceModule::processInternal (int numSamples)
+{
+    if (liveGrid != nullptr && livePiano != nullptr)
+    {
+        bool changed = false;
+        {
+            const juce::ScopedLock grid (liveGrid->getLock());
+            const juce::ScopedLock piano (livePiano->getLock());
+            processMidiInput (numSamples, changed);
+            processInteractiveInput (numSamples, changed);
+        }
+        if (changed)
+            getCommandSignal()->signal (VekMessage::buildContext (FromSpaceModule, CellStatesChanged));
+    }
+    VekModule::processInternal (numSamples);
+}
+
+void VekSpaceModule::fixAnyPanic()
+{
+    if (! getIsPanic())
+        return;
+    if (liveGrid != nullptr && livePiano != nullptr)
+    {
+        const juce::ScopedLock grid (liveGrid->getLock());
+        const juce::ScopedLock piano (livePiano->getLock());
+        bool changed = false;
+        for (auto* live : { liveGrid.get(), livePiano.get() })
+        {
+            clearMidiInput (live, changed);
+            clearInteractiveInput (live, changed);
+        }
+    }
+    gridKeyboard.reset();
+    pianoKeyboard.reset();
+    setIsPanic (false);
+}

@@ -1,0 +1,148 @@
+#pragma once
+// Module 10000: where the tone space lives. It owns the ten space parameters of every program,
+// the pitch tables, the piano space and two live spaces (grid and piano), and once per block turns
+// mouse, space-bar and MIDI input into voiced chords on its MIDI output (cable B).
+//
+// Threads: processInternal runs on the audio thread, handleMessage on the message thread; both
+// take the grid live space's lock before the piano's while they touch cell states, the current
+// scale and key, the focus live space or the cache ids. Views take one live-space lock at a time.
+
+#include "core/VekModule.h"
+#include "VekSpaceDomainSet.h"
+#include "VekCellStates.h"
+#include "VekIntCounter.h"
+#include "VekNoteInfo.h"
+#include "params/VekFilteredLinkDomain.h"
+
+class VekTransportModule;
+class VekMidiInputGroupModule;
+
+class VekSpaceModule : public VekModule,
+                       public VekCellFilter,
+                       public juce::MidiKeyboardState::Listener,
+                       public VekChordEnumerator
+{
+public:
+    static constexpr int moduleId = 10000;
+    /** Origin byte of FocusSpaceViewChanged sent by the piano view. */
+    static constexpr int pianoViewId = 9;
+
+    explicit VekSpaceModule (VekModuleContainer* container);
+    ~VekSpaceModule() override;
+
+    void initialize() override;
+    void handleMessage (void* source, int context, int timeStamp) override;
+    void fixAnyPanic() override;
+    void processInternal (int numSamples) override;
+
+    virtual VekSpaceDomainSet* getSpaceDomainSet() const { return domainSet; }
+    virtual VekParameter* getSpaceParameter() const { return programParameter (0); }
+    virtual VekParameter* getCellLabelParameter() const { return programParameter (1); }
+    virtual VekParameter* getKeyParameter() const { return programParameter (2); }
+    virtual VekParameter* getScaleParameter() const { return programParameter (3); }
+    virtual VekParameter* getChordParameter() const { return programParameter (4); }
+    virtual VekParameter* getVoicingParameter() const { return programParameter (5); }
+    virtual VekParameter* getChordAssistParameter() const { return programParameter (6); }
+    virtual VekParameter* getCellTriggerParameter() const { return programParameter (7); }
+    virtual VekParameter* getOnClickParameter() const { return programParameter (8); }
+    virtual VekParameter* getChordFilterParameter() const { return programParameter (9); }
+    virtual VekTransportModule* getTransportModule() const;
+    virtual VekMidiInputGroupModule* getMidiInputGroupModule() const;
+    virtual VekNoteInfo* getNoteInfo() const { return noteInfo.get(); }
+    virtual VekLiveSpace* getLiveGridSpace() const { return liveGrid.get(); }
+    virtual VekLiveSpace* getLivePianoSpace() const { return livePiano.get(); }
+    virtual VekMidiKeyboardPin* getKeyboardInputPin() const { return static_cast<VekMidiKeyboardPin*> (pins.at (0)); }
+    virtual VekMidiPin* getMidiInputPin() const { return static_cast<VekMidiPin*> (pins.at (1)); }
+    virtual VekMidiPin* getMidiOutputPin() const { return static_cast<VekMidiPin*> (pins.at (2)); }
+    const std::string& getCellFilterId() const override { return cellFilterId; }
+    bool isCellFilteredOut (const VekCell* cell, const VekSpace* space) const override;
+    void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override {}
+    void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
+    virtual float getTriggerVelocity() const { return triggerVelocity; }
+    virtual int getTriggerNote() const { return triggerNote; }
+    virtual bool isTriggerGateOpen() const { return triggerGateOpen; }
+    long getChordCount() const override;
+    VekChordValue* getChord (long index) const override;
+    const std::string& getChordEnumeratorId() const override { return chordEnumeratorId; }
+    virtual VekChordValue* getLastTouchedChord() const { return lastTouchedChord; }
+    virtual VekCell* getLastTouchedRootCell() const { return lastTouchedRootCell; }
+    virtual VekChordValue* getLastFocusedChord() const { return lastFocusedChord; }
+    virtual VekCell* getLastFocusedRootCell() const { return lastFocusedRootCell; }
+    virtual std::wstring getLastTouchedChordName() const { return chordName (lastTouchedChord); }
+    virtual std::wstring getLastFocusedChordName() const { return chordName (lastFocusedChord); }
+    virtual std::wstring getLastTouchedNoteName() const { return rootName (lastTouchedRootCell); }
+    virtual std::wstring getLastFocusedNoteName() const { return rootName (lastFocusedRootCell); }
+
+    // Current values, each read under its parameter's lock.
+    VekChordValue* getChordValue() const;
+    VekVoicingValue* getVoicingValue() const;
+    VekValue* getChordAssistValue() const;
+    VekValue* getOnInputValue() const;
+    VekValue* getOnClickValue() const;
+    VekScaleValue* getCurrentScale() const { return currentScale; }
+    VekKeyValue* getCurrentKey() const { return currentKey; }
+    VekLiveSpace* getFocusLiveSpace() const { return focusLiveSpace; }
+    juce::MidiKeyboardState& getGridKeyboardState() { return gridKeyboard; }
+    juce::MidiKeyboardState& getPianoKeyboardState() { return pianoKeyboard; }
+    VekIntCounter& getChordCounter() { return counter; }
+
+    // Triggering and chord output (one block; both live-space locks held).
+    void processMidiInput (int numSamples, bool& changed);
+    void processInteractiveInput (int numSamples, bool& changed);
+    void renderMidiInput (VekLiveSpace* live, juce::MidiKeyboardState& keyboard, bool& changed);
+    void renderInteractiveInput (VekLiveSpace* live, bool& changed);
+    static void convertMidiToCells (juce::MidiKeyboardState& keyboard, VekSpace* space, VekCell* unused, VekCellList& out);
+    static void convertCellsToMidi (VekSpace* space, const VekCellList& cells, juce::MidiKeyboardState& keyboard, int channel, float velocity);
+    void transformMidiInputCells (const VekCellList& in, VekSpace* space, VekCellList& out);
+    void transformTouchedInputCells (const VekCellList& touched, VekSpace* space, VekCellList& out);
+    void transformFocusedInputCells (const VekCellList& focused, VekSpace* space, VekCellList& out);
+    void transformCellToChord (VekCell* cell, VekSpace* space, int index, VekChordValue*& out);
+    void transformChordToOutputCells (VekCell* root, VekChordValue* chord, VekSpace* space, VekCellList& out);
+    static void addVoicingsToChord (const std::vector<int>& chord, const std::vector<int>* octaves,
+                                    const std::vector<int>* resultOctaves, std::vector<int>& out);
+    static int modulateNote (int note, VekScaleValue* fromScale, VekKeyValue* fromKey, VekScaleValue* toScale, VekKeyValue* toKey);
+    void clearMidiInput (VekLiveSpace* live, bool& changed);
+    void clearInteractiveInput (VekLiveSpace* live, bool& changed);
+    void cloneInteractiveInputState (VekLiveSpace* from, VekLiveSpace* to);
+
+    void prepareChordToCellMappings();
+    void updateCellFilterId();
+    void updateChordEnumeratorId();
+
+private:
+    VekParameter* programParameter (int id) const;
+    VekFilteredLinkDomain* chordDomain() const;
+    bool isAssist (VekChordAssistDomain::Position position) const;
+    bool isTrigger (VekCellTriggerDomain::Position position) const;
+    std::wstring chordName (const VekChordValue* chord) const;
+    std::wstring rootName (const VekCell* cell) const;
+    juce::MidiKeyboardState& keyboardFor (VekLiveSpace* live) { return live == liveGrid.get() ? gridKeyboard : pianoKeyboard; }
+    void forEachInteractiveState (const std::function<void (VekCellStates&)>& change);
+
+    VekSpaceDomainSet* domainSet = nullptr;
+    std::unique_ptr<VekNoteInfo> noteInfo;
+    std::unique_ptr<VekLiveSpace> liveGrid, livePiano;
+    std::unique_ptr<VekSpace> pianoSpace;
+    juce::MidiKeyboardState gridKeyboard, pianoKeyboard;
+    std::string cellFilterId, chordEnumeratorId;
+    VekScaleValue* currentScale = nullptr;
+    VekKeyValue* currentKey = nullptr;
+    VekLiveSpace* focusLiveSpace = nullptr;
+    VekLiveSpace* otherLiveSpace = nullptr;
+    bool triggerGateOpen = false;
+    float triggerVelocity = 0.8f;
+    int triggerNote = 0;
+    VekTimeStamp gateTimeStamp;
+    VekChordValue* lastTouchedChord = nullptr;
+    VekCell* lastTouchedRootCell = nullptr;
+    VekChordValue* lastFocusedChord = nullptr;
+    VekCell* lastFocusedRootCell = nullptr;
+    VekIntCounter counter;
+
+    // Scratch lists and buffers reused every block, so the audio thread does not allocate.
+    VekCellList scratchCells, scratchOut;
+    std::vector<int> scratchOffsets;
+    std::vector<VekCellSet*> scratchFits;
+    juce::MidiBuffer scratchEvents;
+    juce::MidiKeyboardState scratchKeyboard;
+};

@@ -1,0 +1,343 @@
+// Triggering and chord output: how touches and MIDI notes become a root cell, which chord that
+// root plays, how it is voiced and placed on cells, and how sounding cells become MIDI events.
+// Runs on the audio thread inside processInternal, with both live-space locks held.
+#include "VekSpaceModule.h"
+#include "midi/VekMidiInputModule.h"
+#include <cstdint>
+
+void VekSpaceModule::addVoicingsToChord (const std::vector<int>& chord, const std::vector<int>* octaves,
+                                         const std::vector<int>* resultOctaves, std::vector<int>& out)
+{
+    vekAddVoicingsToChord (chord, octaves, resultOctaves, out);
+}
+
+int VekSpaceModule::modulateNote (int note, VekScaleValue* fromScale, VekKeyValue* fromKey, VekScaleValue* toScale, VekKeyValue* toKey)
+{
+    const int degree = VekNoteInfo::getScaleDegree (note, fromScale, fromKey);
+    if (degree == 0 || toScale == nullptr || toKey == nullptr || degree > (int) toScale->getIntervals().size())
+        return 0;
+    return 12 * VekNoteInfo::getOctave (note) + toKey->getPitchClass() + toScale->getIntervals()[(size_t) degree - 1];
+}
+
+void VekSpaceModule::convertMidiToCells (juce::MidiKeyboardState& keyboard, VekSpace* space, VekCell*, VekCellList& out)
+{
+    out.clear();
+    if (space == nullptr)
+        return;
+    for (int note = 0; note < 128; ++note)
+        if (keyboard.isNoteOnForChannels (0xFFFF, note))
+            space->findCellsForNote (note, out, true, nullptr);
+}
+
+void VekSpaceModule::convertCellsToMidi (VekSpace*, const VekCellList& cells, juce::MidiKeyboardState& keyboard, int channel, float velocity)
+{
+    keyboard.reset();
+    for (auto* cell : cells)
+        if (cell != nullptr && cell->getNote() >= 0 && cell->getNote() < 128)
+            keyboard.noteOn (channel, cell->getNote(), velocity);
+}
+
+void VekSpaceModule::transformMidiInputCells (const VekCellList& in, VekSpace*, VekCellList& out)
+{
+    out = in;
+}
+
+void VekSpaceModule::clearMidiInput (VekLiveSpace* live, bool& changed)
+{
+    bool cleared = false;
+    live->getMidiInputState()->clearPlayedCells (cleared);
+    changed = changed || cleared;
+}
+
+void VekSpaceModule::clearInteractiveInput (VekLiveSpace* live, bool& changed)
+{
+    bool highlighted = false, played = false;
+    live->getInteractiveInputState()->clearHighlightedCells (highlighted);
+    live->getInteractiveInputState()->clearPlayedCells (played);
+    changed = changed || highlighted || played;
+}
+
+void VekSpaceModule::processMidiInput (int numSamples, bool& changed)
+{
+    auto* outCable = getMidiOutputPin()->getCable();
+    auto* inCable = getMidiInputPin()->getCable();
+    auto* keyCable = getKeyboardInputPin()->getCable();
+    if (outCable == nullptr || inCable == nullptr || keyCable == nullptr
+        || outCable->getBuffer() == nullptr || inCable->getBuffer() == nullptr || keyCable->getBuffer() == nullptr)
+        return;
+
+    auto& out = *outCable->getBuffer();
+    out.clear();
+
+    if (isTrigger (VekCellTriggerDomain::MouseClick))
+    {
+        for (auto* live : { liveGrid.get(), livePiano.get() })
+        {
+            bool rendered = false;
+            renderMidiInput (live, *keyCable->getBuffer(), rendered);
+            changed = changed || rendered;
+        }
+        out.clear();
+        out.addEvents (*inCable->getBuffer(), 0, numSamples, 0); // incoming MIDI passes through
+        return;
+    }
+
+    auto* group = getMidiInputGroupModule();
+    auto* input = group != nullptr && ! group->getChildModules().empty() ? group->getMidiInputModule (0) : nullptr;
+    if (input == nullptr)
+        return;
+    if (input->getAnyNotesOn())
+    {
+        triggerVelocity = input->getLastVelocity();
+        const int note = input->getLastNoteNumber();
+        if (note != triggerNote)
+        {
+            triggerNote = note;
+            triggerGateOpen = true;
+            gateTimeStamp.setHasChanged();
+        }
+        else if (! triggerGateOpen)
+        {
+            triggerGateOpen = true;
+            gateTimeStamp.setHasChanged();
+        }
+    }
+    else if (triggerGateOpen)
+    {
+        triggerGateOpen = false;
+        gateTimeStamp.setHasChanged();
+    }
+}
+
+void VekSpaceModule::renderMidiInput (VekLiveSpace* live, juce::MidiKeyboardState& keyboard, bool& changed)
+{
+    convertMidiToCells (keyboard, live->getSpace(), nullptr, scratchCells);
+    transformMidiInputCells (scratchCells, live->getSpace(), scratchOut);
+    live->getMidiInputState()->replacePlayedCells (scratchOut, changed);
+}
+
+void VekSpaceModule::processInteractiveInput (int numSamples, bool& changed)
+{
+    auto* outCable = getMidiOutputPin()->getCable();
+    if (outCable == nullptr || outCable->getBuffer() == nullptr || focusLiveSpace == nullptr)
+        return;
+
+    auto& played = focusLiveSpace->getInteractiveInputState()->getPlayedCells();
+    const auto before = played.getTimeStamp();
+    bool rendered = false;
+    renderInteractiveInput (focusLiveSpace, rendered);
+    changed = changed || rendered;
+
+    if (played.getTimeStamp() != before)
+    {
+        auto& keyboard = keyboardFor (focusLiveSpace);
+        played.playCells (keyboard, 1, played.getVelocity(), true);
+        scratchEvents.clear();
+        keyboard.processNextMidiBuffer (scratchEvents, 0, numSamples, true);
+        outCable->getBuffer()->addEvents (scratchEvents, 0, -1, 0);
+    }
+
+    gateTimeStamp.clearChanges();
+    cloneInteractiveInputState (focusLiveSpace, otherLiveSpace);
+}
+
+void VekSpaceModule::renderInteractiveInput (VekLiveSpace* live, bool& changed)
+{
+    changed = false;
+    auto* s = live->getInteractiveInputState();
+    auto& touched = s->getTouchedCells();
+    const bool counterChanged = counter.getHasChanged();
+    const bool focusedChanged = s->getFocusedCells().getHasChanged();
+    const bool touchedChanged = touched.getHasChanged();
+    const bool gateChanged = gateTimeStamp.getHasChanged();
+    const bool parameterChanged = getParameterChangedSinceLastProcess();
+    if (parameterChanged)
+        changed = true;
+
+    bool ran = false;
+    float velocity = touched.getVelocity();
+    scratchOut.clear();
+    bool ignored = false;
+
+    if (isTrigger (VekCellTriggerDomain::MouseClick))
+    {
+        const bool triggerCell = getOnClickValue() == domainSet->getOnClickDomain()->getOnClick (VekOnClickDomain::TriggerCell);
+        if (touchedChanged || (triggerCell && parameterChanged))
+        {
+            transformTouchedInputCells (touched.getCells(), live->getSpace(), scratchOut);
+            s->replacePlayedCells (scratchOut, ignored);
+            velocity = touched.getVelocity();
+            ran = true;
+        }
+    }
+    else if (isTrigger (VekCellTriggerDomain::MidiTriggersNote) || isTrigger (VekCellTriggerDomain::MidiTriggersNoteModulated))
+    {
+        if (gateChanged)
+        {
+            int note = triggerNote;
+            if (isTrigger (VekCellTriggerDomain::MidiTriggersNoteModulated))
+                note = modulateNote (triggerNote, domainSet->getScaleDomain()->getMajorScale(), domainSet->getKeyDomain()->getCKey(),
+                                     currentScale, currentKey);
+            s->releaseTouchedCells();
+            auto* space = live->getSpace();
+            if (note != 0 && triggerGateOpen && space != nullptr)
+            {
+                VekCell* cell = nullptr;
+                const auto& focused = s->getFocusedCells().getCells();
+                if (focused.empty())
+                {
+                    cell = space->findCellForNote (note);
+                }
+                else
+                {
+                    space->findCellsForNote (note, scratchCells, false, nullptr);
+                    double distance = 0.0;
+                    cell = VekSpace::findClosestCell (scratchCells, focused.front(), distance);
+                }
+                if (cell != nullptr)
+                {
+                    s->touchCell (cell, triggerVelocity);
+                    transformTouchedInputCells (touched.getCells(), space, scratchOut);
+                }
+            }
+            s->replacePlayedCells (scratchOut, ignored);
+            velocity = triggerVelocity;
+            ran = true;
+        }
+    }
+    else if (gateChanged) // the clicked or hovered cell roots the chord
+    {
+        const bool hovered = isTrigger (VekCellTriggerDomain::MidiTriggersHovered);
+        if (triggerGateOpen)
+        {
+            if (hovered)
+            {
+                s->releaseTouchedCells();
+                s->touchFocusedCells (triggerVelocity);
+            }
+            transformTouchedInputCells (touched.getCells(), live->getSpace(), scratchOut);
+        }
+        else if (hovered)
+        {
+            s->releaseTouchedCells();
+        }
+        s->replacePlayedCells (scratchOut, ignored);
+        velocity = triggerVelocity;
+        ran = true;
+    }
+
+    if (ran)
+    {
+        s->getPlayedCells().setVelocity (velocity);
+        touched.clearChanges();
+        changed = true;
+    }
+
+    if (focusedChanged || counter.getHasChanged() || counterChanged || parameterChanged)
+    {
+        transformFocusedInputCells (s->getFocusedCells().getCells(), live->getSpace(), scratchOut);
+        bool highlighted = false;
+        s->replaceHighlightedCells (scratchOut, highlighted);
+        s->getFocusedCells().clearChanges();
+        changed = changed || highlighted;
+        counter.clearChanges();
+    }
+}
+
+void VekSpaceModule::transformTouchedInputCells (const VekCellList& touched, VekSpace* space, VekCellList& out)
+{
+    VekChordValue* chord = nullptr;
+    if (touched.empty() || touched.front() == nullptr)
+    {
+        transformCellToChord (nullptr, space, 0, chord);
+        transformChordToOutputCells (nullptr, nullptr, space, out);
+        return;
+    }
+
+    auto* root = touched.front();
+    if (isAssist (VekChordAssistDomain::FitBest))
+        counter.reset();
+    else if (isAssist (VekChordAssistDomain::FitCycle))
+    {
+        if (root != lastTouchedRootCell)
+            counter.reset();
+        counter.advance();
+    }
+    else if (isAssist (VekChordAssistDomain::FitMostCompact))
+        counter.advance();
+    else if (isAssist (VekChordAssistDomain::FitRandom))
+        counter.draw();
+
+    transformCellToChord (root, space, counter.getValue(), chord);
+    transformChordToOutputCells (root, chord, space, out);
+    lastTouchedRootCell = root;
+    lastTouchedChord = chord;
+}
+
+void VekSpaceModule::transformFocusedInputCells (const VekCellList& focused, VekSpace* space, VekCellList& out)
+{
+    auto* cell = focused.empty() ? nullptr : focused.front();
+    lastFocusedRootCell = cell;
+    const int index = (cell != nullptr && cell == lastTouchedRootCell) || isAssist (VekChordAssistDomain::FitRandom) ? counter.getNext() : 0;
+    VekChordValue* chord = nullptr;
+    transformCellToChord (cell, space, index, chord);
+    lastFocusedChord = chord;
+    transformChordToOutputCells (cell, chord, space, out);
+}
+
+void VekSpaceModule::transformCellToChord (VekCell* cell, VekSpace* space, int index, VekChordValue*& out)
+{
+    out = nullptr;
+    if (cell == nullptr)
+        return;
+    if (isAssist (VekChordAssistDomain::ChordAnywhere) || isAssist (VekChordAssistDomain::ChordIfRootInKey)
+        || isAssist (VekChordAssistDomain::ChordIfFullyInKey))
+    {
+        out = getChordValue();
+        return;
+    }
+    if (space == nullptr)
+        return;
+
+    const bool compact = isAssist (VekChordAssistDomain::FitMostCompact);
+    const bool best = isAssist (VekChordAssistDomain::FitBest);
+    space->findChordsFittingSpace (cell, scratchFits, compact ? RankByCompactness : RankByPreference, compact || best, this, this);
+    if (scratchFits.empty())
+        return;
+    // Widened to 64 bits and taken unsigned, so index -1 picks entry (2^64 - 1) mod size.
+    const auto position = (uint64_t) (int64_t) index % (uint64_t) scratchFits.size();
+    out = scratchFits[(size_t) position]->getChord();
+}
+
+void VekSpaceModule::transformChordToOutputCells (VekCell* root, VekChordValue* chord, VekSpace* space, VekCellList& out)
+{
+    out.clear();
+    if (root == nullptr || chord == nullptr || space == nullptr)
+        return;
+    if (auto* voicing = getVoicingValue())
+        addVoicingsToChord (chord->getIntervals(), voicing->getOctaves(), voicing->getResultOctaves(), scratchOffsets);
+    else
+        scratchOffsets = chord->getIntervals();
+    const VekCellFilter* filter = isAssist (VekChordAssistDomain::ChordIfFullyInKey) ? this : nullptr;
+    space->findCellsForChord (scratchOffsets, root, out, filter);
+}
+
+// The other live space shows the focus live space's chord on the cells of the same notes. The
+// lists are written directly: no time stamps, no invalidation (views repaint on CellStatesChanged).
+void VekSpaceModule::cloneInteractiveInputState (VekLiveSpace* from, VekLiveSpace* to)
+{
+    if (from == nullptr || to == nullptr)
+        return;
+    auto* target = to->getInteractiveInputState();
+    target->clearAllCells();
+
+    auto* source = from->getInteractiveInputState();
+    convertCellsToMidi (from->getSpace(), source->getHighlightedCells().getCells(), scratchKeyboard, 1, 1.0f);
+    convertMidiToCells (scratchKeyboard, to->getSpace(), nullptr, scratchCells);
+    target->getHighlightedCells().setCellsQuietly (scratchCells);
+
+    convertCellsToMidi (from->getSpace(), source->getPlayedCells().getCells(), scratchKeyboard, 1, 1.0f);
+    convertMidiToCells (scratchKeyboard, to->getSpace(), nullptr, scratchCells);
+    target->getPlayedCells().setCellsQuietly (scratchCells);
+    scratchKeyboard.reset();
+}

@@ -1,0 +1,123 @@
+#include "VekSamplerSound.h"
+#include <cmath>
+
+VekSamplerSound::VekSamplerSound (const juce::String& soundName, juce::AudioFormatReader& source, const juce::BigInteger& midiNotes,
+                                  int rootNote, double attackSeconds, double releaseSeconds, double maxSeconds, bool shouldLoop)
+    : name (soundName), sourceSampleRate (source.sampleRate), notes (midiNotes), midiRootNote (rootNote), loop (shouldLoop)
+{
+    if (sourceSampleRate <= 0.0 || source.lengthInSamples <= 0)
+        return;
+    length = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max() - 4, source.lengthInSamples);
+    if (maxSeconds > 0.0)
+        length = juce::jmin (length, (int) (sourceSampleRate * maxSeconds));
+    data = std::make_unique<juce::AudioBuffer<float>> (juce::jmin (2, (int) source.numChannels), length + 4);
+    data->clear();
+    source.read (data.get(), 0, length + 4, 0, true, true);
+    attackSamples = juce::roundToInt (attackSeconds * sourceSampleRate);
+    releaseSamples = juce::roundToInt (releaseSeconds * sourceSampleRate);
+}
+
+void VekSamplerVoice::startNote (int note, float velocity, juce::SynthesiserSound* s, int)
+{
+    auto* sound = dynamic_cast<VekSamplerSound*> (s);
+    if (sound == nullptr)
+        return;
+    pitchRatio = noteFrequency (note) * sound->getSourceSampleRate() / (noteFrequency (sound->getMidiRootNote()) * getSampleRate());
+    sourceSamplePosition = 0.0;
+    leftGain = rightGain = velocity;
+    if (sound->getAttackSamples() > 0)
+    {
+        inAttack = true;
+        level = 0.0f;
+        attackDelta = (float) (pitchRatio / sound->getAttackSamples());
+    }
+    else
+    {
+        inAttack = false;
+        level = 1.0f;
+        attackDelta = 0.0f;
+    }
+    inRelease = false;
+    releaseDelta = sound->getReleaseSamples() > 0 ? (float) (-pitchRatio / sound->getReleaseSamples()) : 0.0f;
+}
+
+void VekSamplerVoice::stopNote (float, bool allowTailOff)
+{
+    if (allowTailOff)
+    {
+        inAttack = false;
+        inRelease = true;
+    }
+    else
+    {
+        clearCurrentNote();
+    }
+}
+
+void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    auto* sound = dynamic_cast<VekSamplerSound*> (getCurrentlyPlayingSound().get());
+    if (sound == nullptr || sound->getAudioData() == nullptr)
+        return;
+
+    const auto& data = *sound->getAudioData();
+    const float* inL = data.getReadPointer (0);
+    const float* inR = data.getNumChannels() > 1 ? data.getReadPointer (1) : nullptr;
+    float* outL = output.getWritePointer (0, startSample);
+    float* outR = output.getNumChannels() > 1 ? output.getWritePointer (1, startSample) : nullptr;
+    const int length = sound->getLength();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const int p = (int) sourceSamplePosition;
+        const float alpha = (float) (sourceSamplePosition - p);
+        float l = inL[p] * (1.0f - alpha) + inL[p + 1] * alpha;
+        float r = inR != nullptr ? inR[p] * (1.0f - alpha) + inR[p + 1] * alpha : l;
+        l *= leftGain;
+        r *= rightGain;
+
+        if (inAttack)
+        {
+            l *= level;
+            r *= level;
+            level += attackDelta;
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                inAttack = false;
+            }
+        }
+        else if (inRelease)
+        {
+            l *= level;
+            r *= level;
+            level += releaseDelta;
+            if (level <= 0.0f)
+            {
+                clearCurrentNote();
+                break;
+            }
+        }
+
+        if (outR != nullptr)
+        {
+            outL[i] += l;
+            outR[i] += r;
+        }
+        else
+        {
+            outL[i] += (l + r) * 0.5f;
+        }
+
+        sourceSamplePosition += pitchRatio;
+        if (sourceSamplePosition > length)
+        {
+            if (! sound->getLoop())
+            {
+                clearCurrentNote();
+                break;
+            }
+            sourceSamplePosition = 0.0;
+        }
+    }
+}

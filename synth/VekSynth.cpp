@@ -1,0 +1,132 @@
+#include "VekSynth.h"
+#include "VekWavetable.h"
+#include "SynthResources.h"
+#include <mutex>
+
+VekSynth::VekSynth()
+{
+    addSounds (builtInSounds());
+    for (int i = 0; i < numVoices; ++i)
+        addVoice (new VekSamplerVoice());
+}
+
+void VekSynth::addSounds (const juce::ReferenceCountedArray<juce::SynthesiserSound>& toAdd)
+{
+    for (auto* sound : toAdd)
+        addSound (sound);
+}
+
+const juce::ReferenceCountedArray<juce::SynthesiserSound>& VekSynth::builtInSounds()
+{
+    static juce::ReferenceCountedArray<juce::SynthesiserSound> shared;
+    static std::once_flag generated;
+    std::call_once (generated, []
+    {
+        juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
+        loadSoundBank (stream, shared);
+    });
+    return shared;
+}
+
+void VekSynth::AddSoundBank (juce::InputStream* stream)
+{
+    if (stream == nullptr)
+        return;
+    juce::ReferenceCountedArray<juce::SynthesiserSound> loaded;
+    loadSoundBank (*stream, loaded);
+    addSounds (loaded);
+}
+
+void VekSynth::AddSamplerSoundBank (juce::XmlElement* root, juce::ZipFile* zip)
+{
+    if (root == nullptr || zip == nullptr)
+        return;
+    juce::ReferenceCountedArray<juce::SynthesiserSound> loaded;
+    loadSamplerSoundBank (*root, *zip, loaded);
+    addSounds (loaded);
+}
+
+void VekSynth::AddWaveTableSoundBank (juce::XmlElement* root)
+{
+    if (root == nullptr)
+        return;
+    juce::ReferenceCountedArray<juce::SynthesiserSound> loaded;
+    loadWaveTableSoundBank (*root, loaded);
+    addSounds (loaded);
+}
+
+void VekSynth::loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedArray<juce::SynthesiserSound>& out)
+{
+    juce::ZipFile zip (stream);
+    if (zip.getNumEntries() < 1)
+        return;
+    std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0));
+    if (entry == nullptr || entry->getTotalLength() > 1024 * 1024)
+        return; // a sound bank description is a few lines of XML
+    auto root = juce::parseXML (entry->readEntireStreamAsString());
+    if (root == nullptr || ! root->hasTagName ("soundBank"))
+        return;
+    const auto type = root->getStringAttribute ("type", "sampler");
+    if (type == "sampler")
+        loadSamplerSoundBank (*root, zip, out);
+    else if (type == "wavetable")
+        loadWaveTableSoundBank (*root, out);
+}
+
+void VekSynth::loadSamplerSoundBank (const juce::XmlElement& root, juce::ZipFile& zip, juce::ReferenceCountedArray<juce::SynthesiserSound>& out)
+{
+    const double attack = root.getDoubleAttribute ("attackTime", 0.01);
+    const double release = root.getDoubleAttribute ("releaseTime", 0.1);
+    const double maxDuration = root.getDoubleAttribute ("maxDuration", 10.0);
+    auto* list = root.getChildByName ("sounds");
+    if (list == nullptr)
+        return;
+    juce::WavAudioFormat wav;
+    int k = 0;
+    for (auto* sound : list->getChildWithTagNameIterator ("sound"))
+    {
+        ++k;
+        const int rootNote = juce::jlimit (0, 127, sound->getIntAttribute ("rootMidiNote", 0));
+        const int first = juce::jlimit (0, 127, sound->getIntAttribute ("firstMidiNote", rootNote));
+        const int last = juce::jlimit (0, 127, sound->getIntAttribute ("lastMidiNote", rootNote));
+        if (k >= zip.getNumEntries())
+            continue;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (zip.createStreamForEntry (k), true));
+        if (reader == nullptr)
+            continue; // an unreadable sample makes no sound
+        juce::BigInteger notes;
+        if (first <= last)
+            notes.setRange (first, last - first + 1, true);
+        out.add (new VekSamplerSound (sound->getStringAttribute ("name", "untitled"), *reader, notes, rootNote,
+                                      attack, release, maxDuration, false));
+    }
+}
+
+void VekSynth::loadWaveTableSoundBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out)
+{
+    auto* list = root.getChildByName ("wavetables");
+    if (list == nullptr)
+        return;
+    for (auto* description : list->getChildWithTagNameIterator ("wavetable"))
+    {
+        VekWavetable wavetable;
+        const int count = juce::jlimit (0, 4096, description->getIntAttribute ("numberOfHarmonics", 0));
+        wavetable.setNumberOfHarmonics (count);
+        wavetable.setBandwidth (description->getDoubleAttribute ("bandwidth", 50.0));
+        wavetable.setBandwidthScale (description->getDoubleAttribute ("bandwidthScale", 1.0));
+        wavetable.setRelativeFrequencyFactor (description->getDoubleAttribute ("relativeFrequencyFactor", 0.0));
+        wavetable.setRootMidiNote (juce::jlimit (0, 127, description->getIntAttribute ("rootMidiNote", 0)));
+        const auto base = description->getStringAttribute ("baseFunction", "sine");
+        wavetable.setBaseFunction (base.equalsIgnoreCase ("triangle") ? BaseTriangle
+                                 : base.equalsIgnoreCase ("sawtooth") ? BaseSawtooth
+                                 : base.equalsIgnoreCase ("square") ? BaseSquare : BaseSine);
+        if (count > 0)
+            if (auto* harmonics = description->getChildByName ("harmonics"))
+                for (auto* harmonic : harmonics->getChildWithTagNameIterator ("harmonic"))
+                    wavetable.setHarmonicAmplitude (harmonic->getIntAttribute ("number", 0), (float) harmonic->getDoubleAttribute ("amplitude", 0.0));
+
+        juce::ReferenceCountedArray<juce::SynthesiserSound> generated;
+        wavetable.createSamplerSounds (generated);
+        out.addArray (generated);
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Module 8000: the built-in synthesizer. Renders MIDI cable C into the host's audio output with a
+// per-program gain, ramped across each block, and keeps a silent block from being exactly silent.
+//
+// Threads: processInternal on the audio thread; the gain parameter is read under its lock once per block.
+
+#include "core/VekModule.h"
+#include "VekSynthDomainSet.h"
+#include "VekSynth.h"
+
+class VekTransportModule;
+
+class VekSynthModule : public VekModule
+{
+public:
+    static constexpr int moduleId = 8000;
+
+    explicit VekSynthModule (VekModuleContainer* container);
+    ~VekSynthModule() override;
+
+    void initialize() override;
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    void fixAnyPanic() override;
+    void processInternal (int numSamples) override;
+
+    virtual VekParameter* getGainParameter() const;
+    virtual VekAudioPin* getAudioOutputPin() const { return static_cast<VekAudioPin*> (pins.at (0)); }
+    virtual VekMidiPin* getMidiInputPin() const { return static_cast<VekMidiPin*> (pins.at (1)); }
+    virtual VekTransportModule* getTransportModule() const;
+    virtual VekSynthDomainSet* getSynthDomainSet() const { return domainSet; }
+    virtual float calculateNewTargetGain() const;
+    virtual void renderSynth (VekSynth& synth, juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi,
+                              float startGain, float endGain, bool mix);
+    virtual void addIdleNoiseIfNecessary (juce::AudioBuffer<float>& audio);
+
+    VekSynth* getSynth() const { return synth.get(); }
+
+private:
+    VekSynthDomainSet* domainSet = nullptr;
+    float previousGain = 0.0f;
+    std::unique_ptr<VekSynth> synth;
+};

@@ -1,0 +1,208 @@
+#include "VekWavetable.h"
+#include <kissfft/kiss_fftr.h>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+    constexpr float pi = 3.1415927f;
+    constexpr float piSquared = 9.869605f;
+    // Beyond this (x / b)^2 the Gaussian profile is taken as zero.
+    constexpr double profileLimit = 14.71280603;
+
+    double nextRandomNumber() { return std::rand() * (1.0 / 2147483648.0); }
+}
+
+VekWavetable::~VekWavetable()
+{
+    freeKissFFTState();
+}
+
+void VekWavetable::setHarmonicAmplitude (int number, float amplitude)
+{
+    if (number >= 0 && number < (int) harmonicAmplitudes.size())
+        harmonicAmplitudes[(size_t) number] = amplitude;
+}
+
+float VekWavetable::getMidiNoteFrequency (int note)
+{
+    return (float) (440.0 * std::pow (2.0, (note - 69) / 12.0));
+}
+
+void VekWavetable::computeBCoefficients (int count, VekBaseFunctionEnums base, std::vector<float>& out)
+{
+    out.assign ((size_t) juce::jmax (0, count), 0.0f);
+    for (int k = 1; k < count; ++k)
+    {
+        const bool odd = k % 2 == 1;
+        if (base == BaseTriangle && odd)
+            out[(size_t) k] = (((k - 1) / 2) % 2 == 0 ? 1.0f : -1.0f) * 8.0f / ((float) (k * k) * piSquared);
+        else if (base == BaseSawtooth)
+            out[(size_t) k] = -1.0f / ((float) k * pi);
+        else if (base == BaseSquare && odd)
+            out[(size_t) k] = 4.0f / ((float) k * pi);
+    }
+}
+
+std::vector<float> VekWavetable::computeHarmonicAmplitudes (const std::vector<float>& harmonics, VekBaseFunctionEnums base)
+{
+    if (base == BaseSine)
+        return harmonics;
+    std::vector<float> b;
+    computeBCoefficients (128, base, b);
+    auto result = b;
+    for (size_t i = 1; i < harmonics.size(); ++i)
+        for (size_t j = 1; j < 128 && (i + 1) * j <= 127; ++j)
+            result[(i + 1) * j] += harmonics[i] * b[j];
+    return result;
+}
+
+void VekWavetable::trimHarmonicAmplitudesAboveCutOffFrequency (std::vector<float>& amplitudes, float frequency, float cutoff)
+{
+    for (size_t k = 0; k < amplitudes.size(); ++k)
+        if ((float) (k + 1) * frequency > cutoff)
+        {
+            amplitudes.resize (k);
+            return;
+        }
+}
+
+double VekWavetable::profile (double x, double b)
+{
+    const double t = (x / b) * (x / b);
+    return t > profileLimit ? 0.0 : std::exp (-t) / b;
+}
+
+float VekWavetable::computeRelativeFrequency (int harmonic, double factor)
+{
+    return (float) (harmonic * (1.0 + factor * harmonic));
+}
+
+void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out)
+{
+    out.clear();
+    const auto amplitudes = computeHarmonicAmplitudes (harmonicAmplitudes, baseFunction);
+    const float cutoff = 0.4999f * (float) sampleRate;
+    auto addFor = [&] (int note, float trimFrequency)
+    {
+        auto copy = amplitudes;
+        trimHarmonicAmplitudesAboveCutOffFrequency (copy, trimFrequency, cutoff);
+        if (auto* sound = createSamplerSound (note, copy))
+            out.add (sound);
+    };
+    addFor (rootMidiNote, getMidiNoteFrequency (rootMidiNote));
+    for (int note = rootMidiNote + 12; note <= 127; note += 12)
+        addFor (note, getMidiNoteFrequency (note + 5));
+    for (int note = rootMidiNote - 12; note >= 0; note -= 12)
+        addFor (note, getMidiNoteFrequency (note + 5));
+}
+
+juce::SynthesiserSound* VekWavetable::createSamplerSound (int note, const std::vector<float>& amplitudes)
+{
+    if (amplitudes.empty())
+        return nullptr;
+    std::vector<float> table ((size_t) wavetableSize, 0.0f);
+    juce::BigInteger notes;
+    notes.setRange (juce::jmax (0, note - 6), juce::jmin (127, note + 5) - juce::jmax (0, note - 6) + 1, true);
+    padsynthExtendedAlgorithm (wavetableSize, sampleRate, getMidiNoteFrequency (note), bandwidth, bandwidthScale,
+                               relativeFrequencyFactor, (int) amplitudes.size(), amplitudes, table);
+
+    // Two channels: the table, and the same table half a period later for width.
+    juce::AudioBuffer<float> stereo (2, wavetableSize);
+    const int half = wavetableSize / 2;
+    for (int i = 0; i < wavetableSize; ++i)
+    {
+        stereo.setSample (0, i, table[(size_t) i]);
+        stereo.setSample (1, i, table[(size_t) ((i + half) % wavetableSize)]);
+    }
+
+    // Through a 16-bit WAV in memory, as the sampler reads any other bank.
+    juce::MemoryBlock bytes;
+    {
+        juce::WavAudioFormat wav;
+        auto* stream = new juce::MemoryOutputStream (bytes, false);
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream, 44100.0, 2, 16, {}, 0));
+        if (writer == nullptr)
+        {
+            delete stream;
+            return nullptr;
+        }
+        writer->writeFromAudioSampleBuffer (stereo, 0, wavetableSize);
+    } // the writer finishes the file and releases the stream here
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (bytes, false), true));
+    if (reader == nullptr)
+        return nullptr;
+    return new VekSamplerSound (name, *reader, notes, note, attackTime, releaseTime, 30.0, true);
+}
+
+// Only the bins where a partial's Gaussian profile is non-zero are visited; the sum is the same
+// as over every bin, because every other bin adds exactly zero.
+void VekWavetable::padsynthExtendedAlgorithm (int size, int rate, double frequency, double bandwidthCents, double scale, double factor,
+                                              int count, const std::vector<float>& amplitudes, std::vector<float>& out)
+{
+    const int half = size / 2;
+    std::vector<float> amplitude ((size_t) half, 0.0f), phase ((size_t) half, 0.0f);
+
+    for (int h = 1; h < count; ++h)
+    {
+        const double r = computeRelativeFrequency (h, factor);
+        const double bwHz = (std::pow (2.0, bandwidthCents / 1200.0) - 1.0) * frequency * std::pow (r, scale);
+        const double bwi = bwHz / (2.0 * rate);
+        const double fi = frequency * r / rate;
+        const double reach = bwi * std::sqrt (profileLimit);
+        const int first = juce::jlimit (0, half, (int) std::floor ((fi - reach) * size) - 1);
+        const int last = juce::jlimit (0, half, (int) std::ceil ((fi + reach) * size) + 2);
+        for (int i = first; i < last; ++i)
+            amplitude[(size_t) i] += (float) (profile ((double) i / size - fi, bwi) * amplitudes[(size_t) h]);
+    }
+    for (int i = 0; i < half; ++i)
+        phase[(size_t) i] = (float) (nextRandomNumber() * 2.0 * juce::MathConstants<double>::pi);
+
+    computeInverseFFT (size, amplitude, phase, out);
+    normalize (out);
+}
+
+void VekWavetable::prepareInverseFFT (int size)
+{
+    if (fft != nullptr && fftSize == size)
+        return;
+    freeKissFFTState();
+    fft = kiss_fftr_alloc (size, 1, nullptr, nullptr);
+    fftSize = size;
+    numBins = size / 2 + 1;
+    frequencyDomain.assign ((size_t) numBins * 2, 0.0f);
+}
+
+void VekWavetable::freeKissFFTState()
+{
+    if (fft != nullptr)
+        kiss_fftr_free (fft);
+    fft = nullptr;
+    fftSize = numBins = 0;
+}
+
+void VekWavetable::computeInverseFFT (int size, const std::vector<float>& amplitudes, const std::vector<float>& phases, std::vector<float>& out)
+{
+    prepareInverseFFT (size);
+    const int half = size / 2;
+    for (int i = 0; i < half; ++i)
+    {
+        frequencyDomain[(size_t) i * 2] = amplitudes[(size_t) i] * std::cos (phases[(size_t) i]);
+        frequencyDomain[(size_t) i * 2 + 1] = amplitudes[(size_t) i] * std::sin (phases[(size_t) i]);
+    }
+    frequencyDomain[(size_t) half * 2] = frequencyDomain[(size_t) half * 2 + 1] = 0.0f;
+    out.resize ((size_t) size);
+    kiss_fftri (fft, reinterpret_cast<const kiss_fft_cpx*> (frequencyDomain.data()), out.data());
+}
+
+void VekWavetable::normalize (std::vector<float>& samples)
+{
+    float peak = 0.0f;
+    for (float s : samples)
+        peak = std::max (peak, std::abs (s));
+    peak = std::max (peak, 0.00001f);
+    for (auto& s : samples)
+        s /= 1.4142f * peak;
+}
