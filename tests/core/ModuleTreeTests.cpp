@@ -36,13 +36,15 @@ TEST (ModuleTree, RootBuildsItsChildrenWithFixedIdsAndHostNumbering)
     EXPECT_EQ (engine.container.getProgramModule(), root.getProgramModule());
     EXPECT_EQ (root.getProgramModule()->getProgramParameter()->getHostId(), -1);
 
-    // The probe's three program parameters are the only ones the host sees, numbered in creation order.
+    // The host sees the synth's gain first, then the program parameters at the space module's
+    // place (here the probe's three), numbered in creation order.
     auto* map = engine.container.getParameterMap();
-    EXPECT_EQ (map->getHostParameterCount(), ProbeModule::numProgramParameters);
+    EXPECT_EQ (map->getHostParameterCount(), 1 + ProbeModule::numProgramParameters);
+    EXPECT_EQ (map->getParameter (0)->getName(), L"Gain");
     for (int i = 0; i < ProbeModule::numProgramParameters; ++i)
     {
-        ASSERT_NE (map->getParameter (i), nullptr);
-        EXPECT_EQ (map->getParameter (i)->getId(), i);
+        ASSERT_NE (map->getParameter (1 + i), nullptr);
+        EXPECT_EQ (map->getParameter (1 + i)->getId(), i);
     }
     EXPECT_EQ (root.getCurrentProgramIndex(), 0);
     EXPECT_EQ (engine.root->probe->getCurrentProgramIndex(), 0);
@@ -64,7 +66,7 @@ TEST (ModuleTree, SwitchingToTheCurrentProgramChangesNothing)
 
     // The host index keeps its link; the link now answers for program 7.
     probe->programParameter (7, 1)->setValue (probe->programParameter (7, 1)->getDomain()->getValues()[33], 0, false, false);
-    EXPECT_EQ (engine.container.getParameterMap()->getParameter (1)->getValueIndex(), 33);
+    EXPECT_EQ (engine.container.getParameterMap()->getParameter (2)->getValueIndex(), 33);
 }
 
 TEST (ModuleTree, PreparingWiresThePinsOnceAndReleasingUnwiresThem)
@@ -107,7 +109,8 @@ TEST (ModuleTree, ABlockRunsTheChildrenOnTheHostsOwnBuffers)
     root.processBlock (audio, audio, false, midi);
     EXPECT_EQ (root.probe->blocks, 1);
     EXPECT_EQ (root.probe->lastBlockSize, 64);
-    EXPECT_EQ (audio.getSample (0, 10), 0.5f) << "the root leaves the output to its children";
+    EXPECT_EQ (audio.getSample (0, 10), 0.0f) << "the synth rendered the block into the host's buffer";
+    EXPECT_EQ (audio.getSample (0, 0), 0.0001f) << "a silent block carries one tiny sample";
     EXPECT_TRUE (midi.isEmpty()) << "the MIDI input (a built-in song, transport not playing) replaced the host's MIDI";
     EXPECT_TRUE (root.getMidiCableB().getBuffer()->isEmpty());
     EXPECT_EQ (root.getHostMidiCable().getBuffer(), nullptr) << "host buffers are released after the block";

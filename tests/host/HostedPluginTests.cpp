@@ -143,7 +143,7 @@ namespace
 }
 
 // The factory bank plays the built-in "Gymnopedie" as MIDI input: once the host's transport runs,
-// the song's notes come out of the plug-in block by block.
+// the song's notes pass the tone space (program 0 lets MIDI through) and sound in the built-in synth.
 TEST (HostedPlugin, ABuiltInSongPlaysWhileTheHostTransportRuns)
 {
     HostedPlugin host;
@@ -154,26 +154,22 @@ TEST (HostedPlugin, ABuiltInSongPlaysWhileTheHostTransportRuns)
     plugin.prepareToPlay (48000.0, 512);
 
     juce::AudioBuffer<float> audio (2, 512);
-    int noteOns = 0, blocksWithNotes = 0;
+    int soundingBlocks = 0;
+    float peak = 0.0f;
     for (int block = 0; block < 400; ++block)
     {
         juce::MidiBuffer midi;
         audio.clear();
         plugin.processBlock (audio, midi);
-        int inBlock = 0;
-        for (const auto meta : midi)
-        {
-            EXPECT_GE (meta.samplePosition, 0);
-            EXPECT_LT (meta.samplePosition, 512);
-            inBlock += meta.getMessage().isNoteOn() ? 1 : 0;
-        }
-        noteOns += inBlock;
-        blocksWithNotes += inBlock > 0 ? 1 : 0;
+        EXPECT_TRUE (midi.isEmpty()) << "the notes go to the built-in synth, not to the host";
+        const float blockPeak = juce::jmax (audio.getMagnitude (0, 0, 512), audio.getMagnitude (1, 0, 512));
+        soundingBlocks += blockPeak > 0.001f ? 1 : 0;
+        peak = juce::jmax (peak, blockPeak);
         runMessages(); // the transport starts when its command is delivered
     }
-    // 400 blocks at 120 bpm are about four bars of 3/4.
-    EXPECT_GE (noteOns, 12);
-    EXPECT_GE (blocksWithNotes, 4);
+    // 400 blocks at 120 bpm are about four bars of 3/4: the song sounds through most of them.
+    EXPECT_GT (soundingBlocks, 200);
+    EXPECT_LE (peak, 1.0f);
     plugin.releaseResources();
     plugin.setPlayHead (nullptr);
 }

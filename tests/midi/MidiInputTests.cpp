@@ -73,9 +73,8 @@ TEST (MidiInput, TheHostsMidiPassesWholeOrFilteredByChannel)
     EXPECT_TRUE (input.getAnyNotesOn());
 
     instrument.setInput (input.getMidiFromChannelParameter(), L"5");
-    const auto out = instrument.block (events);
+    instrument.block (events);
     EXPECT_EQ (channelsAndPositions (instrument.cableA()), (std::vector<std::pair<int, int>> { { 5, 0 }, { 0, 20 } }));
-    EXPECT_EQ (out.getNumEvents(), 2) << "the host buffer is filtered in place";
 }
 
 TEST (MidiInput, TheKeyboardRemembersTheLastRealNoteOn)

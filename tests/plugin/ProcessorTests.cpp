@@ -83,16 +83,18 @@ TEST (Processor, IdentityAndProgramsBeforeAnyAudio)
 TEST (Processor, HostIndexesWithoutAParameterAreReserved)
 {
     auto filter = makeProbedFilter();
-    EXPECT_EQ (filter->getHostParameterCount(), ProbeModule::numProgramParameters);
-    EXPECT_EQ (filter->getParameters().size(), ProbeModule::numProgramParameters);
-    EXPECT_EQ (filter->getHostParameterName (0), "%");
-    EXPECT_EQ (filter->getHostParameterText (0), "0 %");
+    EXPECT_EQ (filter->getHostParameterCount(), 1 + ProbeModule::numProgramParameters);
+    EXPECT_EQ (filter->getParameters().size(), 1 + ProbeModule::numProgramParameters);
+    EXPECT_EQ (filter->getHostParameterName (0), "Gain");
+    EXPECT_EQ (filter->getHostParameterText (0), "-4.0 dB");
+    EXPECT_EQ (filter->getHostParameterName (1), "%");
+    EXPECT_EQ (filter->getHostParameterText (1), "0 %");
     EXPECT_EQ (filter->getHostParameterName (5), "Rsrvd5");
     EXPECT_EQ (filter->getHostParameterText (5), "Reserved");
     EXPECT_EQ (filter->getHostParameter (5), 0.0f);
     filter->setHostParameter (5, 0.5f);
     filter->setHostParameter (-3, 0.5f);
-    EXPECT_EQ (filter->getParameters()[1]->getName (128), "%");
+    EXPECT_EQ (filter->getParameters()[2]->getName (128), "%");
 }
 
 TEST (Processor, HostValuesAreMappedThroughTheDomainAndNeverEchoed)
@@ -101,19 +103,21 @@ TEST (Processor, HostValuesAreMappedThroughTheDomainAndNeverEchoed)
     HostListener listener;
     filter->addListener (&listener);
 
-    filter->setHostParameter (1, 0.5f);
-    EXPECT_EQ (filter->getHostParameterText (1), "50 %");
-    EXPECT_NEAR (filter->getHostParameter (1), 50.0f / 101.0f, 1e-6f);
+    filter->setHostParameter (2, 0.5f);
+    EXPECT_EQ (filter->getHostParameterText (2), "50 %");
+    EXPECT_NEAR (filter->getHostParameter (2), 50.0f / 101.0f, 1e-6f);
     EXPECT_EQ (filter->probe().getCurrentProgramLinkParameterSet()->getParameters()[1]->getValueIndex(), 50);
 
     // Hostile values leave a valid value behind.
     for (float v : { std::nanf (""), INFINITY, -INFINITY, -3.0f, 7.0f })
     {
-        filter->setHostParameter (1, v);
-        auto* value = filter->probe().getCurrentProgramLinkParameterSet()->getParameters()[1]->getValue();
-        ASSERT_NE (value, nullptr);
-        EXPECT_GE (filter->getHostParameter (1), 0.0f);
-        EXPECT_LT (filter->getHostParameter (1), 1.0f);
+        for (int index : { 0, 2 })
+        {
+            filter->setHostParameter (index, v);
+            EXPECT_GE (filter->getHostParameter (index), 0.0f);
+            EXPECT_LT (filter->getHostParameter (index), 1.0f);
+        }
+        ASSERT_NE (filter->probe().getCurrentProgramLinkParameterSet()->getParameters()[1]->getValue(), nullptr);
     }
     deliverMessages();
     EXPECT_TRUE (listener.changes.empty()) << "changes made by the host are not echoed back";
@@ -132,7 +136,7 @@ TEST (Processor, AnEditorChangeNotifiesTheHostOnceOnTheMessageThread)
     EXPECT_TRUE (listener.changes.empty());
     deliverMessages();
     ASSERT_EQ (listener.changes.size(), 1u);
-    EXPECT_EQ (listener.changes[0].first, 2);
+    EXPECT_EQ (listener.changes[0].first, 3);
     EXPECT_NEAR (listener.changes[0].second, 25.0f / 101.0f, 1e-6f);
     EXPECT_TRUE (listener.onMessageThread);
 
@@ -140,7 +144,7 @@ TEST (Processor, AnEditorChangeNotifiesTheHostOnceOnTheMessageThread)
     deliverMessages();
     p->setGestureActive (false);
     deliverMessages();
-    EXPECT_EQ (listener.gestures, (std::vector<int> { 2, -3 }));
+    EXPECT_EQ (listener.gestures, (std::vector<int> { 3, -4 }));
     filter->removeListener (&listener);
 }
 
@@ -186,7 +190,7 @@ TEST (Processor, StateRoundTripKeepsTheWholeBankAndTheCurrentProgram)
     auto source = makeProbedFilter();
     source->changeProgramName (17, "Seventeen");
     source->setCurrentProgram (17);
-    source->setHostParameter (0, 0.75f);
+    source->setHostParameter (1, 0.75f);
     juce::MemoryBlock state, program;
     source->getStateInformation (state);
     source->getCurrentProgramStateInformation (program);
@@ -196,7 +200,7 @@ TEST (Processor, StateRoundTripKeepsTheWholeBankAndTheCurrentProgram)
     deliverMessages();
     EXPECT_EQ (target->getCurrentProgram(), 17);
     EXPECT_EQ (target->getProgramName (17), "Seventeen");
-    EXPECT_EQ (target->getHostParameterText (0), "75 %");
+    EXPECT_EQ (target->getHostParameterText (1), "75 %");
     juce::MemoryBlock again;
     target->getStateInformation (again);
     EXPECT_EQ (again, state);
@@ -205,7 +209,7 @@ TEST (Processor, StateRoundTripKeepsTheWholeBankAndTheCurrentProgram)
     target->setCurrentProgramStateInformation (program.getData(), (int) program.getSize());
     deliverMessages();
     EXPECT_EQ (target->getProgramName (2), "Seventeen");
-    EXPECT_EQ (target->getHostParameterText (0), "75 %");
+    EXPECT_EQ (target->getHostParameterText (1), "75 %");
 }
 
 TEST (Processor, BlocksRunWithMidiAndEmptyBuffers)
