@@ -8,6 +8,9 @@
 #include "midi/VekTransportModule.h"
 #include "plugin/VekHarmoviaFilter.h"
 #include "core/VekHarmoviaModule.h"
+#include "space/VekSpaceModule.h"
+#include "midi/VekMidiOutputModule.h"
+#include "synth/VekSynthModule.h"
 #include <gtest/gtest.h>
 
 
@@ -64,6 +67,18 @@ public:
     VekMidiInputModule& input() { return *root().getMidiInputModule(); }
     VekMidiInputGroupModule& inputGroup() { return *static_cast<VekMidiInputGroupModule*> (root().getMidiInputGroupModule()); }
     juce::MidiBuffer& cableA() { return *root().getMidiCableA().getBuffer(); }
+    juce::MidiBuffer& cableB() { return *root().getMidiCableB().getBuffer(); }
+    juce::MidiBuffer& cableC() { return *root().getMidiCableC().getBuffer(); }
+    VekSpaceModule& space() { return *static_cast<VekSpaceModule*> (root().getSpaceModule()); }
+    VekMidiOutputModule& output()
+    {
+        return *static_cast<VekMidiOutputGroupModule*> (root().getMidiOutputGroupModule())->getMidiOutputModule (0);
+    }
+    VekSynthModule& synth() { return *static_cast<VekSynthModule*> (root().getSynthModule()); }
+
+    /** Sets any parameter to the value with this short text, as the editor would, and lets the
+        resulting messages and the panic they cause pass. */
+    void set (VekParameter* p, const wchar_t* display) { setInput (p, display); }
 
     /** Runs one block of n samples with this host MIDI; returns what the host buffer holds after it. */
     juce::MidiBuffer block (juce::MidiBuffer midi, int n = 480)

@@ -1,0 +1,324 @@
+#include "midi/InstrumentFixture.h"
+
+namespace
+{
+    struct Note { int note, channel; float velocity; bool on; };
+
+    std::vector<Note> notesOf (const juce::MidiBuffer& buffer)
+    {
+        std::vector<Note> notes;
+        for (const auto meta : buffer)
+        {
+            const auto m = meta.getMessage();
+            if (m.isNoteOnOrOff())
+                notes.push_back ({ m.getNoteNumber(), m.getChannel(), m.getFloatVelocity(), m.isNoteOn() });
+        }
+        return notes;
+    }
+
+    std::vector<int> onNotes (const juce::MidiBuffer& buffer)
+    {
+        std::vector<int> notes;
+        for (const auto& n : notesOf (buffer))
+            if (n.on)
+                notes.push_back (n.note);
+        std::sort (notes.begin(), notes.end());
+        return notes;
+    }
+
+    std::vector<int> offNotes (const juce::MidiBuffer& buffer)
+    {
+        std::vector<int> notes;
+        for (const auto& n : notesOf (buffer))
+            if (! n.on)
+                notes.push_back (n.note);
+        std::sort (notes.begin(), notes.end());
+        return notes;
+    }
+
+    /** An instrument set up for clicking: space, assist, chord, voicing, trigger and on-click as given. */
+    struct Clicker : Instrument
+    {
+        explicit Clicker (const wchar_t* spaceName = L"Octaves", const wchar_t* assist = L"Ch Anywh", const wchar_t* chord = L"M",
+                          const wchar_t* voicing = L"Root", const wchar_t* trigger = L"Mouse Cl", const wchar_t* onClick = L"Tr Click",
+                          bool asPlugin = false)
+            : Instrument (asPlugin)
+        {
+            auto& s = space();
+            set (s.getSpaceParameter(), spaceName);
+            set (s.getChordAssistParameter(), assist);
+            set (s.getChordParameter(), chord);
+            set (s.getVoicingParameter(), voicing);
+            set (s.getCellTriggerParameter(), trigger);
+            set (s.getOnClickParameter(), onClick);
+            set (input().getMidiFromDeviceParameter(), L"Not connected");
+        }
+
+        VekCell* gridCell (int note) { return space().getLiveGridSpace()->getSpace()->findCellForNote (note); }
+
+        void touch (int note, float velocity = 0.8f)
+        {
+            auto* live = space().getLiveGridSpace();
+            const juce::ScopedLock sl (live->getLock());
+            live->getInteractiveInputState()->touchCell (gridCell (note), velocity);
+        }
+
+        void releaseAll()
+        {
+            auto* live = space().getLiveGridSpace();
+            const juce::ScopedLock sl (live->getLock());
+            live->getInteractiveInputState()->releaseTouchedCells();
+        }
+
+        void hover (VekCell* cell)
+        {
+            auto* live = space().getLiveGridSpace();
+            const juce::ScopedLock sl (live->getLock());
+            live->getInteractiveInputState()->enterCell (cell, false);
+        }
+    };
+}
+
+TEST (SpaceModule, TenProgramParametersAtHostIndexesOneToTen)
+{
+    Instrument instrument;
+    auto& s = instrument.space();
+    auto* map = instrument.filter->getContainer()->getParameterMap();
+    EXPECT_EQ (map->getHostParameterCount(), 11);
+    const wchar_t* names[] = { L"Space", L"Labels", L"Key", L"Scale", L"Chord", L"Voicing", L"Assist", L"Trigger", L"On Click", L"Ch Filter" };
+    for (int i = 0; i < 10; ++i)
+    {
+        ASSERT_NE (map->getParameter (i + 1), nullptr);
+        EXPECT_EQ (map->getParameter (i + 1)->getName(), names[i]);
+        EXPECT_EQ (map->getParameter (i + 1)->getHostId(), i + 1);
+    }
+    EXPECT_EQ (map->getParameter (0)->getName(), L"Gain");
+    EXPECT_EQ (instrument.filter->getHostParameterName (11), "Rsrvd11");
+
+    // Program 0 of the factory bank is "EDU-C Major Scale": C major, chord filter All, assist "Ch Root".
+    EXPECT_EQ (s.getCellFilterId(), "S01K00");
+    EXPECT_EQ (s.getChordEnumeratorId(), "A01F00");
+    EXPECT_EQ (s.getLiveGridSpace()->getSpace(), static_cast<VekSpaceValue*> (s.getSpaceParameter()->getValue())->getSpace());
+    EXPECT_EQ (s.getLivePianoSpace()->getSpace()->getCells().size(), 88u);
+}
+
+TEST (SpaceModule, ParametersEnableEachOtherAndRenameTheCaches)
+{
+    Instrument instrument;
+    auto& s = instrument.space();
+    instrument.set (s.getCellTriggerParameter(), L"Midi Hvr");
+    EXPECT_FALSE (s.getOnClickParameter()->getIsEnabled());
+    instrument.set (s.getCellTriggerParameter(), L"Midi Clk");
+    EXPECT_TRUE (s.getOnClickParameter()->getIsEnabled());
+
+    instrument.set (s.getChordAssistParameter(), L"Fit Cycl");
+    EXPECT_FALSE (s.getChordParameter()->getIsEnabled());
+    instrument.set (s.getChordFilterParameter(), L"<=Triads");
+    EXPECT_EQ (s.getChordEnumeratorId(), "A05F05");
+    EXPECT_EQ (s.getChordCount(), 13);
+    instrument.set (s.getChordAssistParameter(), L"Ch Full");
+    EXPECT_TRUE (s.getChordParameter()->getIsEnabled());
+
+    instrument.set (s.getScaleParameter(), L"Major");
+    instrument.set (s.getKeyParameter(), L"D");
+    EXPECT_EQ (s.getCellFilterId(), "S01K03");
+    instrument.set (s.getScaleParameter(), L"Chroma");
+    instrument.set (s.getKeyParameter(), L"C");
+    EXPECT_EQ (s.getCellFilterId(), "S00K00");
+}
+
+TEST (SpaceModule, FocusAndSpaceMessages)
+{
+    Instrument instrument;
+    auto& s = instrument.space();
+    s.getCommandSignal()->signal (VekMessage::buildContext ((VekFrom) VekSpaceModule::pianoViewId, FocusSpaceViewChanged));
+    deliverMessages();
+    EXPECT_EQ (s.getFocusLiveSpace(), s.getLivePianoSpace());
+    s.getCommandSignal()->signal (VekMessage::buildContext ((VekFrom) 10, FocusSpaceViewChanged));
+    deliverMessages();
+    EXPECT_EQ (s.getFocusLiveSpace(), s.getLiveGridSpace());
+
+    RecordingSink sink;
+    s.getCommandSignal()->addMessageSink (&sink);
+    instrument.set (s.getSpaceParameter(), L"LH");
+    EXPECT_EQ (sink.count (SpaceChanged), 1);
+    EXPECT_EQ (s.getLiveGridSpace()->getSpace(), static_cast<VekSpaceValue*> (s.getSpaceParameter()->getValue())->getSpace());
+    s.getCommandSignal()->removeMessageSink (&sink);
+}
+
+TEST (Triggering, AClickedCellPlaysItsVoicedChordAndReleaseStopsIt)
+{
+    struct Case { const wchar_t* voicing; int root; std::vector<int> notes; };
+    const Case cases[] = {
+        { L"Root", 60, { 60, 64, 67 } },
+        { L"1st inv", 60, { 64, 67, 72 } },
+        { L"Root-24", 60, { 36, 64, 67 } },
+        { L"Root-24", 12, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.voicing) + " at " + juce::String (c.root));
+        Clicker clicker (L"Octaves", L"Ch Anywh", L"M", c.voicing);
+        clicker.touch (c.root);
+        clicker.block ({});
+        EXPECT_EQ (onNotes (clicker.cableB()), c.notes);
+        for (const auto& n : notesOf (clicker.cableB()))
+        {
+            EXPECT_EQ (n.channel, 1);
+            EXPECT_NEAR (n.velocity, 0.8f, 0.01f);
+        }
+        clicker.releaseAll();
+        clicker.block ({});
+        EXPECT_EQ (offNotes (clicker.cableB()), c.notes);
+    }
+}
+
+TEST (Triggering, ChangingTheVoicingRevoicesAHeldChordOnlyWithTriggerCell)
+{
+    for (const wchar_t* onClick : { L"Tr Click", L"Tr & Hold" })
+    {
+        SCOPED_TRACE (juce::String (onClick));
+        Clicker clicker (L"Octaves", L"Ch Anywh", L"M", L"Root", L"Mouse Cl", onClick);
+        clicker.touch (60);
+        clicker.block ({});
+        ASSERT_EQ (onNotes (clicker.cableB()), (std::vector<int> { 60, 64, 67 }));
+
+        auto* voicing = clicker.space().getVoicingParameter();
+        voicing->setValue (voicing->getDomain()->getByDisplayValue (L"1st inv"), VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+        deliverMessages(); // no block in between: the change is seen by the next one
+        clicker.block ({});
+        const bool revoiced = onNotes (clicker.cableB()) == std::vector<int> { 64, 67, 72 };
+        EXPECT_EQ (revoiced, juce::String (onClick) == "Tr Click");
+    }
+}
+
+TEST (Triggering, ModulatedMidiNotesMoveFromCMajorIntoTheScale)
+{
+    struct Case { int incoming; int root; };
+    for (auto c : { Case { 60, 69 }, Case { 62, 71 }, Case { 71, 79 }, Case { 61, 0 } })
+    {
+        SCOPED_TRACE (c.incoming);
+        Clicker clicker (L"Octaves", L"Ch Anywh", L"U", L"Root", L"Midi Mod", L"Tr Click", true);
+        clicker.set (clicker.space().getScaleParameter(), L"Minor");
+        clicker.set (clicker.space().getKeyParameter(), L"A");
+        clicker.set (clicker.input().getMidiFromDeviceParameter(), L"VST host");
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, c.incoming, 0.7f), 0);
+        clicker.block (midi);
+        EXPECT_EQ (onNotes (clicker.cableB()), c.root == 0 ? std::vector<int> {} : std::vector<int> { c.root });
+        EXPECT_EQ (VekSpaceModule::modulateNote (c.incoming, clicker.space().getSpaceDomainSet()->getScaleDomain()->getMajorScale(),
+                                                 clicker.space().getSpaceDomainSet()->getKeyDomain()->getCKey(),
+                                                 clicker.space().getCurrentScale(), clicker.space().getCurrentKey()),
+                   c.root);
+    }
+}
+
+TEST (Triggering, AMidiNoteRootsOnTheCellNearestTheHoveredOne)
+{
+    Clicker clicker (L"[1:2]", L"Ch Anywh", L"U", L"Root", L"Midi Nte", L"Tr Click", true);
+    clicker.set (clicker.input().getMidiFromDeviceParameter(), L"VST host");
+    auto* space = clicker.space().getLiveGridSpace()->getSpace();
+    VekCellList cells;
+    space->findCellsForNote (70, cells, false, nullptr);
+    ASSERT_GT (cells.size(), 2u);
+
+    auto* hovered = cells.back();
+    clicker.hover (hovered);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 70, 0.7f), 0);
+    clicker.block (midi);
+    EXPECT_EQ (clicker.space().getLastTouchedRootCell(), hovered) << "the hovered cell itself holds the note";
+
+    Clicker plain (L"[1:2]", L"Ch Anywh", L"U", L"Root", L"Midi Nte", L"Tr Click", true);
+    plain.set (plain.input().getMidiFromDeviceParameter(), L"VST host");
+    plain.block (midi);
+    EXPECT_EQ (plain.space().getLastTouchedRootCell(), plain.space().getLiveGridSpace()->getSpace()->findCellForNote (70))
+        << "nothing hovered: the first cell of the note";
+}
+
+TEST (Triggering, CycleWalksTheRankedCandidatesAndBestPlaysTheFirst)
+{
+    Clicker clicker (L"LH", L"Fit Cycl");
+    clicker.set (clicker.space().getScaleParameter(), L"Major");
+    auto& s = clicker.space();
+    auto* root = clicker.gridCell (60);
+    std::vector<VekCellSet*> ranked;
+    root->getSpace()->findChordsFittingSpace (root, ranked, RankByPreference, false, &s, &s);
+    ASSERT_GT (ranked.size(), 4u);
+
+    for (int touch = 0; touch < 3; ++touch)
+    {
+        clicker.touch (60);
+        clicker.block ({});
+        EXPECT_EQ (s.getLastTouchedChord(), ranked[(size_t) touch]->getChord()) << "touch " << touch;
+        clicker.releaseAll();
+        clicker.block ({});
+    }
+    clicker.hover (root);
+    clicker.block ({});
+    EXPECT_EQ (s.getLastFocusedChord(), ranked[3]->getChord()) << "the preview shows the next candidate";
+
+    clicker.set (s.getChordAssistParameter(), L"Fit Best");
+    for (int touch = 0; touch < 2; ++touch)
+    {
+        clicker.touch (60);
+        clicker.block ({});
+        EXPECT_EQ (s.getLastTouchedChord(), ranked[0]->getChord());
+        EXPECT_EQ (s.getLastTouchedChordName(), ranked[0]->getChord()->getDisplayValue());
+        clicker.releaseAll();
+        clicker.block ({});
+    }
+}
+
+TEST (Triggering, ThePianoMirrorsTheGridsChord)
+{
+    Clicker clicker;
+    clicker.touch (60);
+    clicker.block ({});
+    auto* piano = clicker.space().getLivePianoSpace();
+    std::vector<int> mirrored;
+    for (auto* cell : piano->getInteractiveInputState()->getPlayedCells().getCells())
+        mirrored.push_back (cell->getNote());
+    std::sort (mirrored.begin(), mirrored.end());
+    EXPECT_EQ (mirrored, (std::vector<int> { 60, 64, 67 }));
+}
+
+TEST (Triggering, MouseModeShowsIncomingNotesAndPassesThemThrough)
+{
+    Clicker clicker (L"Octaves", L"Ch Anywh", L"M", L"Root", L"Mouse Cl", L"Tr Click", true);
+    clicker.set (clicker.input().getMidiFromDeviceParameter(), L"VST host");
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.7f), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, 0.7f), 3);
+    clicker.block (midi);
+    EXPECT_EQ (onNotes (clicker.cableB()), (std::vector<int> { 60, 64 })) << "unaltered: no chords";
+    std::vector<int> shown;
+    for (auto* cell : clicker.space().getLiveGridSpace()->getMidiInputState()->getPlayedCells().getCells())
+        shown.push_back (cell->getNote());
+    EXPECT_EQ (shown, (std::vector<int> { 60, 64 }));
+
+    juce::MidiBuffer release;
+    release.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    release.addEvent (juce::MidiMessage::noteOff (1, 64), 0);
+    clicker.block (release);
+    clicker.set (clicker.space().getCellTriggerParameter(), L"Midi Nte");
+    clicker.block (midi);
+    EXPECT_EQ (onNotes (clicker.cableB()), (std::vector<int> { 64, 68, 71 })) << "the last note roots a major triad, nothing passes";
+}
+
+TEST (Triggering, PanicSilencesEverything)
+{
+    Clicker clicker;
+    clicker.touch (60);
+    clicker.block ({});
+    clicker.transport().panic();
+    deliverMessages();
+    clicker.block ({});
+    auto* s = clicker.space().getLiveGridSpace()->getInteractiveInputState();
+    EXPECT_TRUE (s->getPlayedCells().getCells().empty());
+    EXPECT_FALSE (clicker.space().getGridKeyboardState().isNoteOnForChannels (0xFFFF, 60));
+    int allNotesOff = 0;
+    for (const auto meta : clicker.cableC())
+        allNotesOff += meta.getMessage().isAllNotesOff() ? 1 : 0;
+    EXPECT_EQ (allNotesOff, 16) << "the synth hears sixteen all-notes-off on its channel";
+}
