@@ -51,6 +51,7 @@ public:
         deliverMessages();
         filter->prepareToPlay (sampleRate, blockSize);
         deliverMessages();
+        block ({}); // start-up panics (from loading the bank) pass here
     }
 
     ~Instrument()
@@ -79,6 +80,13 @@ public:
     /** Sets any parameter to the value with this short text, as the editor would, and lets the
         resulting messages and the panic they cause pass. */
     void set (VekParameter* p, const wchar_t* display) { setInput (p, display); }
+
+    /** The same without running a block afterwards: the next block sees the change and its panic. */
+    void setOnly (VekParameter* p, const wchar_t* display)
+    {
+        p->setValue (p->getDomain()->getByDisplayValue (display), VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+        deliverMessages();
+    }
 
     /** Runs one block of n samples with this host MIDI; returns what the host buffer holds after it. */
     juce::MidiBuffer block (juce::MidiBuffer midi, int n = 480)

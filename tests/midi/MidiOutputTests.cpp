@@ -1,0 +1,127 @@
+#include "midi/InstrumentFixture.h"
+
+namespace
+{
+    juce::MidiBuffer hostSeen; // what the host received in the last runOutput
+
+    /** Runs the output module alone on a block whose cable B holds these events. */
+    void runOutput (Instrument& instrument, std::initializer_list<std::pair<juce::MidiMessage, int>> events, int n = 480)
+    {
+        auto& b = instrument.cableB();
+        b.clear();
+        for (const auto& [m, pos] : events)
+            b.addEvent (m, pos);
+        juce::MidiBuffer host;
+        instrument.root().getHostMidiCable().setBuffer (&host, false);
+        instrument.output().process (n);
+        instrument.root().getHostMidiCable().setBuffer (nullptr, false);
+        hostSeen = host;
+    }
+
+    struct Seen { int channel, position; bool allNotesOff, noteOn; int note; };
+    std::vector<Seen> seen (const juce::MidiBuffer& b)
+    {
+        std::vector<Seen> out;
+        for (const auto meta : b)
+        {
+            const auto m = meta.getMessage();
+            out.push_back ({ m.getChannel(), meta.samplePosition, m.isAllNotesOff(), m.isNoteOn(), m.getNoteNumber() });
+        }
+        return out;
+    }
+
+    int allNotesOffOn (const juce::MidiBuffer& b, int channel)
+    {
+        int n = 0;
+        for (const auto& s : seen (b))
+            n += s.allNotesOff && s.channel == channel ? 1 : 0;
+        return n;
+    }
+}
+
+TEST (MidiOutput, EventsBeyondTheBlockWaitForTheNextOne)
+{
+    Instrument instrument;
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 5 }, { juce::MidiMessage::noteOn (1, 62, 0.8f), 490 } });
+    auto now = seen (instrument.cableC());
+    ASSERT_EQ (now.size(), 1u);
+    EXPECT_EQ (now[0].position, 5);
+    runOutput (instrument, {});
+    auto next = seen (instrument.cableC());
+    ASSERT_EQ (next.size(), 1u);
+    EXPECT_EQ (next[0].note, 62);
+    EXPECT_EQ (next[0].position, 10);
+}
+
+TEST (MidiOutput, ChannelMessagesMoveToTheOutputChannelSystemMessagesStay)
+{
+    Instrument instrument;
+    instrument.set (instrument.output().getMidiToChannelParameter(), L"7");
+    runOutput (instrument, {});
+    runOutput (instrument, { { juce::MidiMessage::noteOn (3, 60, 0.8f), 0 }, { juce::MidiMessage::midiClock(), 1 } });
+    const auto out = seen (instrument.cableC());
+    ASSERT_EQ (out.size(), 2u);
+    EXPECT_EQ (out[0].channel, 7);
+    EXPECT_EQ (out[1].channel, 0) << "the clock passes unchanged";
+    EXPECT_TRUE (hostSeen.isEmpty()) << "destination synth: the host hears nothing";
+}
+
+TEST (MidiOutput, ChangingTheDestinationSilencesTheOldOne)
+{
+    Instrument instrument;
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 0 } });
+    instrument.setOnly (instrument.output().getMidiToDeviceParameter(), L"Not connected");
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 62, 0.8f), 0 } });
+    EXPECT_EQ (allNotesOffOn (instrument.cableC(), 1), 16) << "the old destination hears sixteen all-notes-off";
+    EXPECT_EQ ((int) seen (instrument.cableC()).size(), 16) << "and nothing else";
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 64, 0.8f), 0 } });
+    EXPECT_TRUE (instrument.cableC().isEmpty());
+    EXPECT_TRUE (hostSeen.isEmpty());
+}
+
+TEST (MidiOutput, ChangingTheChannelSilencesTheOldChannel)
+{
+    Instrument instrument;
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 0 } });
+    instrument.setOnly (instrument.output().getMidiToChannelParameter(), L"2");
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 62, 0.8f), 0 } });
+    EXPECT_EQ (allNotesOffOn (instrument.cableC(), 1), 16);
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 64, 0.8f), 0 } });
+    const auto out = seen (instrument.cableC());
+    ASSERT_EQ (out.size(), 1u);
+    EXPECT_EQ (out[0].channel, 2);
+}
+
+TEST (MidiOutput, APanicReachesTheHostOnItsChannel)
+{
+    Instrument instrument (true);
+    instrument.set (instrument.output().getMidiToDeviceParameter(), L"VST host");
+    instrument.set (instrument.output().getMidiToChannelParameter(), L"3");
+    runOutput (instrument, {});
+    instrument.transport().panic();
+    deliverMessages();
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 0 } });
+    EXPECT_EQ (allNotesOffOn (hostSeen, 3), 16);
+    for (const auto& s : seen (hostSeen))
+        EXPECT_EQ (s.position, 0);
+    EXPECT_TRUE (instrument.cableC().isEmpty());
+}
+
+TEST (MidiOutput, DevicesReceiveTheBlockAtOnce)
+{
+    Instrument instrument;
+    auto* group = static_cast<VekMidiOutputGroupModule*> (instrument.root().getMidiOutputGroupModule());
+    group->getMidiDeviceManager()->setMidiOutputEnabled ("Synth", true);
+    group->reloadMidiDeviceDomains();
+    instrument.set (instrument.output().getMidiToDeviceParameter(), L"Synth");
+    runOutput (instrument, {});
+    ASSERT_NE (instrument.backend->openedOutputs["Synth"], nullptr);
+    instrument.backend->openedOutputs["Synth"]->sent.clear();
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 100 }, { juce::MidiMessage::noteOff (1, 60), 200 } });
+    EXPECT_EQ (instrument.backend->openedOutputs["Synth"]->sent.size(), 2u);
+    EXPECT_TRUE (instrument.cableC().isEmpty());
+
+    group->getMidiDeviceManager()->setMidiOutputEnabled ("Synth", false);
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 61, 0.8f), 0 } });
+    EXPECT_TRUE (instrument.cableC().isEmpty()) << "a device no longer enabled receives nothing";
+}
