@@ -173,3 +173,102 @@ TEST (HostedPlugin, ABuiltInSongPlaysWhileTheHostTransportRuns)
     plugin.releaseResources();
     plugin.setPlayHead (nullptr);
 }
+
+namespace
+{
+    /** Rewrites one global value of a module in the plug-in's saved state, as restoring a session would. */
+    void setStateValue (juce::AudioPluginInstance& plugin, int moduleId, int parameterId, const juce::String& value)
+    {
+        // JUCE's VST2 host wraps the plug-in's chunk into a bank file ("CcnK" ... "FBCh", the chunk at 160).
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        ASSERT_GT (state.getSize(), 160u);
+        ASSERT_EQ (juce::String (static_cast<const char*> (state.getData()), 4), "CcnK");
+        auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 160, (int) state.getSize() - 160));
+        ASSERT_NE (xml, nullptr);
+        juce::XmlElement* found = nullptr;
+        std::function<void (juce::XmlElement&)> search = [&] (juce::XmlElement& e)
+        {
+            if (e.hasTagName ("mod") && e.getIntAttribute ("i") == moduleId)
+                found = &e;
+            for (auto* child : e.getChildIterator())
+                search (*child);
+        };
+        search (*xml);
+        ASSERT_NE (found, nullptr);
+        auto* ps = found->getChildByName ("glob")->getChildByName ("ps");
+        for (auto* pv : ps->getChildWithTagNameIterator ("pv"))
+            if (pv->getIntAttribute ("i") == parameterId)
+                pv->setAttribute ("v", value);
+        const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        const auto chunkSize = (int) text.getNumBytesAsUTF8() + 1;
+        juce::MemoryBlock rewritten (state.getData(), 160);
+        rewritten.append (text.toRawUTF8(), (size_t) chunkSize);
+        auto* bytes = static_cast<char*> (rewritten.getData());
+        const juce::uint32 total = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) (chunkSize + 152));
+        const juce::uint32 size = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) chunkSize);
+        std::memcpy (bytes + 4, &total, 4);
+        std::memcpy (bytes + 156, &size, 4);
+        plugin.setStateInformation (rewritten.getData(), (int) rewritten.getSize());
+    }
+
+    juce::MidiBuffer playNote (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blocks, float& peak)
+    {
+        juce::MidiBuffer out;
+        peak = 0.0f;
+        for (int block = 0; block < blocks; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 1) // block 0 lets the panics of the parameter changes pass
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+            audio.clear();
+            plugin.processBlock (audio, midi);
+            out.addEvents (midi, 0, -1, block * 512);
+            peak = juce::jmax (peak, audio.getMagnitude (0, 0, 512));
+            runMessages();
+        }
+        return out;
+    }
+}
+
+// The instrument at work in a host: the eleven host parameters, and a host note becoming a chord.
+TEST (HostedPlugin, AHostNoteBecomesAChord)
+{
+    HostedPlugin host;
+    ASSERT_NE (host.instance, nullptr) << host.loadError;
+    auto& plugin = *host.instance;
+    const auto& parameters = plugin.getParameters();
+    ASSERT_EQ (parameters.size(), 11);
+    const char* names[] = { "Gain", "Space", "Labels", "Key", "Scale", "Chord", "Voicing", "Assist", "Trigger", "On Click", "Ch Filter" };
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ (parameters[i]->getName (64), names[i]);
+
+    setStateValue (plugin, 300100, 0, "VST host");
+    plugin.setCurrentProgram (1);
+    runMessages (20);
+    EXPECT_EQ (plugin.getProgramName (1), "EDU-C Major Chord");
+    EXPECT_EQ (parameters[5]->getCurrentValueAsText(), "M");
+    parameters[8]->setValueNotifyingHost (3.0f / 5.0f); // "Midi triggers note"
+    runMessages (20);
+    EXPECT_EQ (parameters[8]->getCurrentValueAsText(), "Midi Nte");
+
+    plugin.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    float peak = 0.0f;
+    playNote (plugin, audio, 20, peak);
+    EXPECT_GT (peak, 0.01f) << "the chord sounds in the built-in synth";
+    EXPECT_LT (peak, 1.0f);
+    plugin.releaseResources();
+
+    setStateValue (plugin, 310100, 0, "VST host");
+    runMessages (20);
+    plugin.prepareToPlay (48000.0, 512);
+    const auto out = playNote (plugin, audio, 4, peak);
+    std::vector<int> notes;
+    for (const auto meta : out)
+        if (meta.getMessage().isNoteOn())
+            notes.push_back (meta.getMessage().getNoteNumber());
+    std::sort (notes.begin(), notes.end());
+    EXPECT_EQ (notes, (std::vector<int> { 60, 64, 67 })) << "the chord leaves as MIDI to the host";
+    plugin.releaseResources();
+}

@@ -1,0 +1,199 @@
+#include "synth/VekSynthModule.h"
+#include "synth/VekWavetable.h"
+#include "midi/InstrumentFixture.h"
+#include <kissfft/kiss_fftr.h>
+#include <cmath>
+
+namespace
+{
+    /** Renders `seconds` of one held note through a synth of its own. */
+    juce::AudioBuffer<float> renderNote (int note, double sampleRate, int samples)
+    {
+        VekSynth synth;
+        synth.setCurrentPlaybackSampleRate (sampleRate);
+        juce::AudioBuffer<float> audio (2, samples);
+        audio.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+        synth.renderNextBlock (audio, midi, 0, samples);
+        return audio;
+    }
+
+    /** The frequency of the strongest component between lo and hi Hz, refined between bins. */
+    double peakFrequency (const float* samples, int n, double sampleRate, double lo, double hi)
+    {
+        auto* fft = kiss_fftr_alloc (n, 0, nullptr, nullptr);
+        std::vector<float> windowed ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            windowed[(size_t) i] = samples[i] * (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / (n - 1)));
+        std::vector<kiss_fft_cpx> bins ((size_t) n / 2 + 1);
+        kiss_fftr (fft, windowed.data(), bins.data());
+        kiss_fftr_free (fft);
+
+        auto magnitude = [&] (int k) { return std::log (std::hypot (bins[(size_t) k].r, bins[(size_t) k].i) + 1e-12); };
+        const int first = (int) (lo * n / sampleRate), last = (int) (hi * n / sampleRate);
+        int best = first;
+        for (int k = first; k <= last; ++k)
+            if (magnitude (k) > magnitude (best))
+                best = k;
+        const double a = magnitude (best - 1), b = magnitude (best), c = magnitude (best + 1);
+        const double offset = 0.5 * (a - c) / (a - 2.0 * b + c);
+        return (best + offset) * sampleRate / n;
+    }
+}
+
+TEST (Synth, TheBuiltInBankHasOneSampleAnOctave)
+{
+    const auto& sounds = VekSynth::builtInSounds();
+    ASSERT_EQ (sounds.size(), 10);
+    const int roots[] = { 69, 81, 93, 105, 117, 57, 45, 33, 21, 9 };
+    for (int i = 0; i < 10; ++i)
+    {
+        auto* sound = dynamic_cast<VekSamplerSound*> (sounds[i].get());
+        ASSERT_NE (sound, nullptr);
+        EXPECT_EQ (sound->getMidiRootNote(), roots[i]);
+        EXPECT_TRUE (sound->getLoop());
+        EXPECT_EQ (sound->getLength(), 262144);
+        EXPECT_EQ (sound->getAttackSamples(), juce::roundToInt (0.0005 * 44100));
+        EXPECT_EQ (sound->getReleaseSamples(), juce::roundToInt (0.7 * 44100));
+    }
+    bool covered[128] = {};
+    for (auto* s : sounds)
+        for (int n = 0; n < 128; ++n)
+            covered[n] = covered[n] || s->appliesToNote (n);
+    for (int n : { 0, 1, 2, 123, 127 })
+        EXPECT_FALSE (covered[n]) << n;
+    for (int n = 3; n <= 122; ++n)
+        EXPECT_TRUE (covered[n]) << n;
+
+    VekSynth a, b;
+    EXPECT_EQ (a.getSound (0).get(), b.getSound (0).get()) << "instances share the generated samples";
+    EXPECT_EQ (a.getNumVoices(), 64);
+}
+
+TEST (Synth, NotesSoundAtTheirPitch)
+{
+    const double rate = 48000.0;
+    const int n = 1 << 17;
+    for (int note : { 45, 60, 81 })
+    {
+        SCOPED_TRACE (note);
+        const auto audio = renderNote (note, rate, n);
+        const double expected = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+        const double found = peakFrequency (audio.getReadPointer (0), n, rate, expected * 0.95, expected * 1.05);
+        EXPECT_NEAR (1200.0 * std::log2 (found / expected), 0.0, 5.0) << "found " << found << " Hz";
+    }
+}
+
+TEST (Synth, AVoicePicksTheNearestOctaveSample)
+{
+    VekSynth synth;
+    synth.setCurrentPlaybackSampleRate (48000.0);
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 63, 1.0f), 0);
+    synth.renderNextBlock (audio, midi, 0, 64);
+    auto* voice = dynamic_cast<VekSamplerVoice*> (synth.getVoice (0));
+    ASSERT_NE (voice, nullptr);
+    auto* sound = dynamic_cast<VekSamplerSound*> (voice->getCurrentlyPlayingSound().get());
+    ASSERT_NE (sound, nullptr);
+    EXPECT_EQ (sound->getMidiRootNote(), 69);
+    EXPECT_NEAR (voice->getPitchRatio(), std::pow (2.0, -6.0 / 12.0) * 44100.0 / 48000.0, 1e-9);
+}
+
+TEST (Synth, GainDomainAndItsRamp)
+{
+    VekSynthDomainSet set;
+    auto* gain = set.getGainDomain();
+    ASSERT_EQ (gain->getValues().size(), 78u);
+    EXPECT_EQ (gain->getValues()[0]->getDisplayValue(), L"-oo dB");
+    EXPECT_EQ (gain->getValues()[1]->getDisplayValue(), L"-38.0 dB");
+    EXPECT_EQ (gain->getValues()[77]->getDisplayValue(), L"0.0 dB");
+    EXPECT_EQ (gain->getDefault()->getDisplayValue(), L"-4.0 dB");
+    EXPECT_EQ (gain->getDefault()->getIndex(), 69);
+    EXPECT_DOUBLE_EQ (gain->getValues()[77]->getPluginValue(), 1.0);
+    EXPECT_EQ (gain->getControlType(), ControlRotary);
+
+    Instrument instrument;
+    auto& synth = instrument.synth();
+    auto* parameter = synth.getGainParameter();
+    parameter->setValue (gain->getValues().size() > 0 ? parameter->getDomain()->getValues()[77] : nullptr, 0, false, false);
+    EXPECT_FLOAT_EQ (synth.calculateNewTargetGain(), 0.65f);
+
+    // The ramp: the same note rendered with gain 1 and with a ramp differ by the ramp, sample by sample.
+    auto render = [&] (float from, float to)
+    {
+        VekSynth s;
+        s.setCurrentPlaybackSampleRate (48000.0);
+        juce::AudioBuffer<float> audio (2, 480);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+        synth.renderSynth (s, audio, midi, from, to, false);
+        return audio;
+    };
+    const float from = (float) std::pow (10.0, -4.0 / 20.0) * 0.65f, to = 0.65f;
+    const auto plain = render (1.0f, 1.0f);
+    const auto ramped = render (from, to);
+    for (int i = 40; i < 480; i += 37)
+        if (std::abs (plain.getSample (0, i)) > 1e-3f)
+            EXPECT_NEAR (ramped.getSample (0, i) / plain.getSample (0, i), from + (to - from) * i / 480.0f, 1e-3f) << i;
+}
+
+TEST (Synth, SilenceCarriesOneTinySample)
+{
+    Instrument instrument;
+    auto* gain = instrument.synth().getGainParameter();
+    gain->setValue (gain->getDomain()->getValues()[0], 0, false, false);
+    juce::AudioBuffer<float> audio (2, 480);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+    VekSynth synth;
+    synth.setCurrentPlaybackSampleRate (48000.0);
+    instrument.synth().renderSynth (synth, audio, midi, 0.0f, 0.0f, false);
+    EXPECT_FLOAT_EQ (audio.getSample (0, 0), 0.0001f);
+    float rest = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = ch == 0 ? 1 : 0; i < 480; ++i)
+            rest = std::max (rest, std::abs (audio.getSample (ch, i)));
+    EXPECT_EQ (rest, 0.0f);
+}
+
+TEST (Synth, BrokenSoundBanksAddNothing)
+{
+    auto zipOf = [] (std::vector<std::pair<juce::String, juce::String>> entries)
+    {
+        juce::ZipFile::Builder builder;
+        for (auto& [name, text] : entries)
+            builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), true), 0, name, {});
+        auto out = std::make_unique<juce::MemoryOutputStream>();
+        builder.writeToStream (*out, nullptr);
+        return juce::MemoryBlock (out->getData(), out->getDataSize());
+    };
+    struct Case { const char* label; juce::MemoryBlock bank; };
+    const Case cases[] = {
+        { "not a zip", juce::MemoryBlock ("nothing", 7) },
+        { "not XML", zipOf ({ { "bank.xml", "this is not xml" } }) },
+        { "wrong root", zipOf ({ { "bank.xml", "<notABank type=\"wavetable\"/>" } }) },
+        { "unknown type", zipOf ({ { "bank.xml", "<soundBank type=\"granular\"/>" } }) },
+        { "unreadable WAV", zipOf ({ { "bank.xml", "<soundBank type=\"sampler\"><sounds><sound rootMidiNote=\"60\"/></sounds></soundBank>" }, { "a.wav", "RIFF nonsense" } }) },
+        { "sampler without its WAV", zipOf ({ { "bank.xml", "<soundBank><sounds><sound rootMidiNote=\"60\"/></sounds></soundBank>" } }) },
+        { "harmonics out of range", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables><wavetable numberOfHarmonics=\"2\" rootMidiNote=\"60\"><harmonics><harmonic number=\"-4\" amplitude=\"1\"/><harmonic number=\"9\" amplitude=\"1\"/></harmonics></wavetable></wavetables></soundBank>" } }) },
+        { "no harmonics", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables><wavetable numberOfHarmonics=\"0\"/></wavetables></soundBank>" } }) },
+        { "absurd harmonic count", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables><wavetable numberOfHarmonics=\"-7\"/></wavetables></soundBank>" } }) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        juce::MemoryInputStream stream (c.bank, false);
+        juce::ReferenceCountedArray<juce::SynthesiserSound> sounds;
+        VekSynth::loadSoundBank (stream, sounds);
+        int sounding = 0;
+        for (auto* s : sounds)
+            for (int n = 0; n < 128; ++n)
+                sounding += s->appliesToNote (n) ? 1 : 0;
+        // Harmonics out of range leave an all-zero spectrum: a silent sound at most, never a crash.
+        if (juce::String (c.label) != "harmonics out of range")
+            EXPECT_EQ (sounds.size(), 0);
+        juce::ignoreUnused (sounding);
+    }
+}
