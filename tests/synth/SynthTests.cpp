@@ -197,3 +197,112 @@ TEST (Synth, BrokenSoundBanksAddNothing)
         juce::ignoreUnused (sounding);
     }
 }
+
+namespace
+{
+    /** A sound made from given samples, through the same WAV path the banks use. */
+    juce::ReferenceCountedObjectPtr<VekSamplerSound> soundFrom (const std::vector<float>& samples, double attack, double release, bool loop)
+    {
+        juce::AudioBuffer<float> buffer (1, (int) samples.size());
+        for (size_t i = 0; i < samples.size(); ++i)
+            buffer.setSample (0, (int) i, samples[i]);
+        juce::MemoryBlock bytes;
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::MemoryOutputStream (bytes, false), 1000.0, 1, 32, {}, 0));
+            writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+        }
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (bytes, false), true));
+        juce::BigInteger notes;
+        notes.setRange (0, 128, true);
+        return new VekSamplerSound ("test", *reader, notes, 69, attack, release, 0.0, loop);
+    }
+
+    std::vector<float> play (VekSamplerSound* sound, int samples, int releaseAt = -1)
+    {
+        juce::Synthesiser synth;
+        synth.setMinimumRenderingSubdivisionSize (1, true);
+        synth.addVoice (new VekSamplerVoice());
+        synth.addSound (sound);
+        synth.setCurrentPlaybackSampleRate (1000.0);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+        if (releaseAt >= 0)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 69), releaseAt);
+        juce::AudioBuffer<float> out (1, samples);
+        out.clear();
+        synth.renderNextBlock (out, midi, 0, samples);
+        return std::vector<float> (out.getReadPointer (0), out.getReadPointer (0) + samples);
+    }
+}
+
+TEST (Synth, VoicesRampInReleaseOutAndLoop)
+{
+    const std::vector<float> ones (8, 1.0f);
+    // Attack of 4 samples at 1 kHz: levels 0, 0.25, 0.5, 0.75, then full.
+    auto attack = play (soundFrom (ones, 0.004, 0.0, true).get(), 6);
+    EXPECT_NEAR (attack[0], 0.0f, 1e-6f);
+    EXPECT_NEAR (attack[2], 0.5f, 1e-6f);
+    EXPECT_NEAR (attack[5], 1.0f, 1e-6f);
+
+    // Release of 2 samples: the first at level 1; at the second the level reaches 0 and the voice
+    // stops without writing it.
+    auto release = play (soundFrom (ones, 0.0, 0.002, true).get(), 8, 3);
+    EXPECT_NEAR (release[2], 1.0f, 1e-6f);
+    EXPECT_NEAR (release[3], 1.0f, 1e-6f);
+    EXPECT_EQ (release[4], 0.0f);
+    EXPECT_EQ (release[5], 0.0f);
+
+    // A ramp that loops: after passing its length the position starts again at 0.
+    std::vector<float> ramp;
+    for (int i = 0; i < 8; ++i)
+        ramp.push_back ((float) i / 8.0f);
+    auto looped = play (soundFrom (ramp, 0.0, 0.0, true).get(), 12);
+    EXPECT_NEAR (looped[9], 0.0f, 1e-6f) << "position 9 is past the length of 8: back to 0";
+    auto once = play (soundFrom (ramp, 0.0, 0.0, false).get(), 12);
+    EXPECT_EQ (once[10], 0.0f) << "without a loop the voice stops";
+}
+
+// The spectrum loop visits only the bins a partial reaches; the table must be the same as with
+// every bin visited.
+TEST (Synth, TheSparseSpectrumGivesTheSameTable)
+{
+    const int size = 1 << 14, rate = 44100;
+    const std::vector<float> amplitudes { 1.0f, 0.95f, 0.9f, 0.8f, 0.65f, 0.45f, 0.15f };
+    const double f = 110.0, cents = 10.0;
+
+    VekWavetable wavetable;
+    std::vector<float> sparse ((size_t) size);
+    std::srand (7);
+    wavetable.padsynthExtendedAlgorithm (size, rate, f, cents, 1.0, 0.0, (int) amplitudes.size(), amplitudes, sparse);
+
+    // Every bin, straight from the definition.
+    std::vector<float> amplitude ((size_t) size / 2, 0.0f);
+    for (int h = 1; h < (int) amplitudes.size(); ++h)
+    {
+        const double r = VekWavetable::computeRelativeFrequency (h, 0.0);
+        const double bwi = (std::pow (2.0, cents / 1200.0) - 1.0) * f * r / (2.0 * rate);
+        for (int i = 0; i < size / 2; ++i)
+            amplitude[(size_t) i] += (float) (VekWavetable::profile ((double) i / size - f * r / rate, bwi) * amplitudes[(size_t) h]);
+    }
+    std::srand (7);
+    std::vector<float> phase ((size_t) size / 2);
+    for (auto& p : phase)
+        p = (float) (std::rand() * (1.0 / 2147483648.0) * 2.0 * juce::MathConstants<double>::pi);
+    std::vector<kiss_fft_cpx> bins ((size_t) size / 2 + 1, kiss_fft_cpx { 0.0f, 0.0f });
+    for (int i = 0; i < size / 2; ++i)
+        bins[(size_t) i] = { amplitude[(size_t) i] * std::cos (phase[(size_t) i]), amplitude[(size_t) i] * std::sin (phase[(size_t) i]) };
+    std::vector<float> full ((size_t) size);
+    auto* fft = kiss_fftr_alloc (size, 1, nullptr, nullptr);
+    kiss_fftri (fft, bins.data(), full.data());
+    kiss_fftr_free (fft);
+    float peak = 0.0f;
+    for (float s : full)
+        peak = std::max (peak, std::abs (s));
+    for (auto& s : full)
+        s /= 1.4142f * peak;
+
+    for (int i = 0; i < size; i += 97)
+        ASSERT_EQ (sparse[(size_t) i], full[(size_t) i]) << i;
+}
