@@ -8,7 +8,6 @@
 #include <chrono>
 #include <fstream>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {

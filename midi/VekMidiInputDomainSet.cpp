@@ -16,24 +16,16 @@ VekMidiFromDeviceDomain::VekMidiFromDeviceDomain (VekDomainSet* set) : VekRealDo
 
 void VekMidiFromDeviceDomain::updateValues (const std::vector<std::wstring>& deviceNames)
 {
+    std::vector<ValueTexts> fixed { { L"Not connected", L"Not connected", L"Not connected" },
+                                    { L"Track", L"Midi track", L"Built-in midi input tracks" } };
+    if (vekRunsAsPlugin())
     {
-        const juce::ScopedLock sl (getLock());
-        clearValues();
-        addValue (new VekMidiFromDeviceValue (this, 0, L"Not connected", L"Not connected", L"Not connected"));
-        addValue (new VekMidiFromDeviceValue (this, 0, L"Track", L"Midi track", L"Built-in midi input tracks"));
-        if (vekRunsAsPlugin())
-        {
-            const auto au = juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_AudioUnit
-                         || juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_AudioUnitv3;
-            const wchar_t* host = au ? L"AU host" : L"VST host";
-            addValue (new VekMidiFromDeviceValue (this, 0, host, host, L"Connected to host application hosting VST plug-in"));
-        }
-        for (const auto& name : deviceNames)
-            addValue (new VekMidiFromDeviceValue (this, 0, name, name, name));
-        numberValues();
-        setDefault (values[1]);
+        const auto type = juce::PluginHostType::getPluginLoadedAs();
+        const bool au = type == juce::AudioProcessor::wrapperType_AudioUnit || type == juce::AudioProcessor::wrapperType_AudioUnitv3;
+        const wchar_t* host = au ? L"AU host" : L"VST host";
+        fixed.push_back ({ host, host, L"Connected to host application hosting VST plug-in" });
     }
-    sendMessage (static_cast<VekDomain*> (this), VekMessage::buildContext (FromDomain, DomainValuesChanged));
+    rebuildDeviceValues (fixed, deviceNames, 1);
 }
 
 VekMidiFromChannelDomain::VekMidiFromChannelDomain (VekDomainSet* set) : VekRealDomain (set)

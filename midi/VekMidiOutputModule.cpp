@@ -27,19 +27,11 @@ int VekMidiToDeviceDomain::getFirstMidiToDevice() { return runsAsVst() ? 3 : 2; 
 
 void VekMidiToDeviceDomain::updateValues (const std::vector<std::wstring>& deviceNames)
 {
-    {
-        const juce::ScopedLock sl (getLock());
-        clearValues();
-        addValue (new VekValue (this, 0, 0.0f, 0.0, L"Not connected", L"Not connected", L"Not connected"));
-        addValue (new VekValue (this, 0, 0.0f, 0.0, L"Built-in synth", L"Built-in synth", L"Connected to internal synth"));
-        if (runsAsVst())
-            addValue (new VekValue (this, 0, 0.0f, 0.0, L"VST host", L"VST host", L"Connected to host application hosting VST plug-in"));
-        for (const auto& name : deviceNames)
-            addValue (new VekValue (this, 0, 0.0f, 0.0, name, name, name));
-        numberValues();
-        setDefault (values[1]);
-    }
-    sendMessage (static_cast<VekDomain*> (this), VekMessage::buildContext (FromDomain, DomainValuesChanged));
+    std::vector<ValueTexts> fixed { { L"Not connected", L"Not connected", L"Not connected" },
+                                    { L"Built-in synth", L"Built-in synth", L"Connected to internal synth" } };
+    if (runsAsVst())
+        fixed.push_back ({ L"VST host", L"VST host", L"Connected to host application hosting VST plug-in" });
+    rebuildDeviceValues (fixed, deviceNames, 1);
 }
 
 VekMidiToChannelDomain::VekMidiToChannelDomain (VekDomainSet* set) : VekRealDomain (set)

@@ -47,6 +47,21 @@ void VekRealDomain::addPlainValues (std::initializer_list<ValueTexts> texts)
     numberValues();
 }
 
+void VekRealDomain::rebuildDeviceValues (const std::vector<ValueTexts>& fixed, const std::vector<std::wstring>& deviceNames, size_t defaultIndex)
+{
+    {
+        const juce::ScopedLock sl (getLock());
+        clearValues();
+        for (const auto& t : fixed)
+            addValue (new VekValue (this, 0, 0.0f, 0.0, t.shortName, t.longName, t.toolTip));
+        for (const auto& name : deviceNames)
+            addValue (new VekValue (this, 0, 0.0f, 0.0, name, name, name));
+        numberValues();
+        setDefault (values[juce::jmin (defaultIndex, values.size() - 1)]);
+    }
+    sendMessage (static_cast<VekDomain*> (this), VekMessage::buildContext (FromDomain, DomainValuesChanged));
+}
+
 void VekRealDomain::numberValues()
 {
     initializeHostValues();

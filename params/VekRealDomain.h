@@ -57,6 +57,10 @@ protected:
     };
     /** Appends plain values with these texts and numbers the whole list (ids, indexes, host values). */
     void addPlainValues (std::initializer_list<ValueTexts> texts);
+    /** Rebuilds a device list under the lock: the fixed entries, then one value per device name
+        (named after the device in every text), numbered, with the default at defaultIndex; then
+        announces DomainValuesChanged so parameters re-select their value by name. */
+    void rebuildDeviceValues (const std::vector<ValueTexts>& fixed, const std::vector<std::wstring>& deviceNames, size_t defaultIndex);
     void setDefault (VekValue* value) { defaultValue = value; }
     void addCommand (VekDomainCommand* command) { commands.push_back (command); }
     /** Numbers a freshly filled list: host values i/n, ids and indexes i. */

@@ -183,6 +183,16 @@ void VekSpaceModule::prepareChordToCellMappings()
     updateChordEnumeratorId();
 }
 
+void VekSpaceModule::clearAllInput()
+{
+    bool changed = false;
+    for (auto* live : { liveGrid.get(), livePiano.get() })
+    {
+        clearMidiInput (live, changed);
+        clearInteractiveInput (live, changed);
+    }
+}
+
 void VekSpaceModule::forEachInteractiveState (const std::function<void (VekCellStates&)>& change)
 {
     for (auto* live : { liveGrid.get(), livePiano.get() })
@@ -198,8 +208,7 @@ void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
     {
         if (ready)
         {
-            const juce::ScopedLock grid (liveGrid->getLock());
-            const juce::ScopedLock piano (livePiano->getLock());
+            const BothLiveSpacesLocked locked (*this);
             const bool piano9 = VekMessage::getFrom (context) == pianoViewId;
             focusLiveSpace = piano9 ? livePiano.get() : liveGrid.get();
             otherLiveSpace = piano9 ? liveGrid.get() : livePiano.get();
@@ -225,14 +234,8 @@ void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
     {
         if (ready)
         {
-            const juce::ScopedLock grid (liveGrid->getLock());
-            const juce::ScopedLock piano (livePiano->getLock());
-            bool changed = false;
-            for (auto* live : { liveGrid.get(), livePiano.get() })
-            {
-                clearMidiInput (live, changed);
-                clearInteractiveInput (live, changed);
-            }
+            const BothLiveSpacesLocked locked (*this);
+            clearAllInput();
         }
         if (auto* transport = getTransportModule())
             transport->restartTransportIfPlaying();
@@ -245,8 +248,7 @@ void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
     {
         if (ready)
         {
-            const juce::ScopedLock grid (liveGrid->getLock());
-            const juce::ScopedLock piano (livePiano->getLock());
+            const BothLiveSpacesLocked locked (*this);
             currentScale = static_cast<VekScaleValue*> (lockedValue (getScaleParameter()));
             currentKey = static_cast<VekKeyValue*> (lockedValue (getKeyParameter()));
             forEachInteractiveState ([this] (VekCellStates& s) { s.setScaleValue (currentScale); s.setKeyValue (currentKey); });
@@ -274,8 +276,7 @@ void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
     {
         if (ready)
         {
-            const juce::ScopedLock grid (liveGrid->getLock());
-            const juce::ScopedLock piano (livePiano->getLock());
+            const BothLiveSpacesLocked locked (*this);
             const bool hold = getOnClickValue() == domainSet->getOnClickDomain()->getOnClick (VekOnClickDomain::TriggerAndHoldCell);
             forEachInteractiveState ([hold] (VekCellStates& s) { s.setRetriggerWhenDragging (! hold); s.setHoldUntilNextTouch (hold); });
         }
@@ -287,8 +288,7 @@ void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
     {
         if (ready)
         {
-            const juce::ScopedLock grid (liveGrid->getLock());
-            const juce::ScopedLock piano (livePiano->getLock());
+            const BothLiveSpacesLocked locked (*this);
             const bool requireRoot = ! isAssist (VekChordAssistDomain::ChordAnywhere);
             forEachInteractiveState ([requireRoot] (VekCellStates& s) { s.setRequireRootInScaleKey (requireRoot); });
             prepareChordToCellMappings();
@@ -310,8 +310,7 @@ void VekSpaceModule::processInternal (int numSamples)
     {
         bool changed = false;
         {
-            const juce::ScopedLock grid (liveGrid->getLock());
-            const juce::ScopedLock piano (livePiano->getLock());
+            const BothLiveSpacesLocked locked (*this);
             processMidiInput (numSamples, changed);
             processInteractiveInput (numSamples, changed);
         }
@@ -327,14 +326,8 @@ void VekSpaceModule::fixAnyPanic()
         return;
     if (liveGrid != nullptr && livePiano != nullptr)
     {
-        const juce::ScopedLock grid (liveGrid->getLock());
-        const juce::ScopedLock piano (livePiano->getLock());
-        bool changed = false;
-        for (auto* live : { liveGrid.get(), livePiano.get() })
-        {
-            clearMidiInput (live, changed);
-            clearInteractiveInput (live, changed);
-        }
+        const BothLiveSpacesLocked locked (*this);
+        clearAllInput();
     }
     gridKeyboard.reset();
     pianoKeyboard.reset();

@@ -118,6 +118,15 @@ private:
     std::wstring rootName (const VekCell* cell) const;
     juce::MidiKeyboardState& keyboardFor (VekLiveSpace* live) { return live == liveGrid.get() ? gridKeyboard : pianoKeyboard; }
     void forEachInteractiveState (const std::function<void (VekCellStates&)>& change);
+    /** Clears the MIDI and interactive input of both live spaces (both locks held). */
+    void clearAllInput();
+
+    /** Holds the grid's lock, then the piano's: the one order every thread uses. */
+    struct BothLiveSpacesLocked
+    {
+        explicit BothLiveSpacesLocked (VekSpaceModule& m) : grid (m.liveGrid->getLock()), piano (m.livePiano->getLock()) {}
+        const juce::ScopedLock grid, piano;
+    };
 
     VekSpaceDomainSet* domainSet = nullptr;
     std::unique_ptr<VekNoteInfo> noteInfo;

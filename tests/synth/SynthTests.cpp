@@ -135,8 +135,12 @@ TEST (Synth, GainDomainAndItsRamp)
     const auto plain = render (1.0f, 1.0f);
     const auto ramped = render (from, to);
     for (int i = 40; i < 480; i += 37)
+    {
         if (std::abs (plain.getSample (0, i)) > 1e-3f)
+        {
             EXPECT_NEAR (ramped.getSample (0, i) / plain.getSample (0, i), from + (to - from) * i / 480.0f, 1e-3f) << i;
+        }
+    }
 }
 
 TEST (Synth, SilenceCarriesOneTinySample)
@@ -187,14 +191,11 @@ TEST (Synth, BrokenSoundBanksAddNothing)
         juce::MemoryInputStream stream (c.bank, false);
         juce::ReferenceCountedArray<juce::SynthesiserSound> sounds;
         VekSynth::loadSoundBank (stream, sounds);
-        int sounding = 0;
-        for (auto* s : sounds)
-            for (int n = 0; n < 128; ++n)
-                sounding += s->appliesToNote (n) ? 1 : 0;
         // Harmonics out of range leave an all-zero spectrum: a silent sound at most, never a crash.
         if (juce::String (c.label) != "harmonics out of range")
+        {
             EXPECT_EQ (sounds.size(), 0);
-        juce::ignoreUnused (sounding);
+        }
     }
 }
 
