@@ -51,3 +51,42 @@ void VekMidiHelper::muteAllChannels (juce::MidiBuffer& buffer, bool perNote, int
     for (int channel = 1; channel <= 16; ++channel)
         muteChannel (buffer, channel, perNote, samplePosition);
 }
+
+bool VekMidiHelper::isWellFormed (const juce::uint8* data, int numBytes)
+{
+    if (data == nullptr || numBytes <= 0 || data[0] < 0x80)
+        return false;
+    const int status = data[0];
+    if (status == 0xF0)
+        return numBytes >= 2 && data[numBytes - 1] == 0xF7;
+
+    int needed = 1;
+    if (status < 0xF0)
+        needed = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 2 : 3;
+    else if (status == 0xF1 || status == 0xF3)
+        needed = 2;
+    else if (status == 0xF2)
+        needed = 3;
+    else if (status == 0xFF)
+        return false; // a meta event is file data, not a wire message
+    if (numBytes != needed)
+        return false;
+    for (int i = 1; i < numBytes; ++i)
+        if (data[i] >= 0x80)
+            return false;
+    return true;
+}
+
+void VekMidiHelper::removeMalformedEvents (juce::MidiBuffer& buffer, juce::MidiBuffer& scratch)
+{
+    bool anyBad = false;
+    for (const auto meta : buffer)
+        anyBad = anyBad || ! isWellFormed (meta.data, meta.numBytes);
+    if (! anyBad)
+        return;
+    scratch.clear();
+    for (const auto meta : buffer)
+        if (isWellFormed (meta.data, meta.numBytes))
+            scratch.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+    buffer.swapWith (scratch);
+}

@@ -18,3 +18,12 @@ namespace VekMidiHelper
     void muteChannel (juce::MidiBuffer& buffer, int channel, bool perNote, int samplePosition);
     void muteAllChannels (juce::MidiBuffer& buffer, bool perNote, int samplePosition);
 }
+
+namespace VekMidiHelper
+{
+    /** True for a complete MIDI message: a status byte, as many data bytes as it needs (each
+        below 0x80) and, for system exclusive, the closing 0xF7. */
+    bool isWellFormed (const juce::uint8* data, int numBytes);
+    /** Drops every event of the buffer that is not well formed, using scratch as working space. */
+    void removeMalformedEvents (juce::MidiBuffer& buffer, juce::MidiBuffer& scratch);
+}

@@ -154,6 +154,8 @@ void VekMidiInputModule::processInternal (int numSamples)
 
     auto& buffer = *hostCable->getBuffer();
     collectMidiInput (buffer, numSamples);
+    // Hosts and devices can deliver truncated or garbled messages; nothing past this point sees them.
+    VekMidiHelper::removeMalformedEvents (buffer, hostScratch);
     detectMidiSongPosition (buffer, numSamples);
 
     auto& out = *outputCable->getBuffer();

@@ -1,4 +1,5 @@
 #include "midi/InstrumentFixture.h"
+#include "midi/VekMidiHelper.h"
 
 namespace
 {
@@ -244,4 +245,24 @@ TEST (MidiInput, HostileHostMidiChangesNothingItShouldNot)
             instrument.block ({}); // still runs after all of it
         }
     }
+}
+
+TEST (MidiInput, OnlyWellFormedMessagesGetIn)
+{
+    struct Case { std::vector<juce::uint8> bytes; bool wellFormed; };
+    const Case cases[] = {
+        { { 0x90, 60, 100 }, true }, { { 0x90, 60 }, false }, { { 0x90 }, false }, { { 0x90, 0xFF, 0x10 }, false },
+        { { 0xC3, 5 }, true }, { { 0xC3, 5, 6 }, false }, { { 0xE0, 0x10 }, false }, { { 0x3C, 0x40 }, false },
+        { { 0xF8 }, true }, { { 0xF2, 0x10, 0x00 }, true }, { { 0xF2 }, false }, { { 0xF0, 0x7E, 0xF7 }, true },
+        { { 0xF0, 0x7E, 0x7F }, false }, { { 0xFF, 0x2F, 0x00 }, false }, { { 0xF7 }, true },
+    };
+    juce::MidiBuffer buffer, scratch;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (VekMidiHelper::isWellFormed (c.bytes.data(), (int) c.bytes.size()), c.wellFormed) << (int) c.bytes[0];
+        buffer.addEvent (c.bytes.data(), (int) c.bytes.size(), 0);
+    }
+    VekMidiHelper::removeMalformedEvents (buffer, scratch);
+    for (const auto meta : buffer)
+        EXPECT_TRUE (VekMidiHelper::isWellFormed (meta.data, meta.numBytes));
 }
