@@ -129,7 +129,7 @@ static void BM_AudioBlock (benchmark::State& state)
                 worstBlock = b;
             worst = std::max (worst, seconds);
             notes += audio.getMagnitude (0, 0, blockSize) > 0.001f ? 1 : 0;
-            if (b % 2000 == 0)
+            if (b % 20 == 0) // about every 27 ms of audio, as a host's message thread would run
             {
                 state.PauseTiming();
                 deliver(); // the message thread keeps up with the blocks' announcements

@@ -322,3 +322,29 @@ TEST (Triggering, PanicSilencesEverything)
         allNotesOff += meta.getMessage().isAllNotesOff() ? 1 : 0;
     EXPECT_EQ (allNotesOff, 16) << "the synth hears sixteen all-notes-off on its channel";
 }
+
+// A MIDI note whose only cell is hidden roots nothing: hidden cells cannot be touched. Chord notes
+// placed without a filter may still land on hidden cells and sound.
+TEST (Triggering, AHiddenCellRootsNothingButChordNotesMayUseHiddenCells)
+{
+    Clicker clicker (L"LH", L"Ch Anywh", L"M", L"Root", L"Midi Nte", L"Tr Click", true);
+    clicker.set (clicker.input().getMidiFromDeviceParameter(), L"VST host");
+    for (int note : { 22, 23, 24 })
+    {
+        SCOPED_TRACE (note);
+        ASSERT_TRUE (clicker.space().getLiveGridSpace()->getSpace()->findCellForNote (note)->getIsHidden());
+        juce::MidiBuffer on, off;
+        on.addEvent (juce::MidiMessage::noteOn (1, note, 0.7f), 0);
+        clicker.block (on);
+        EXPECT_TRUE (onNotes (clicker.cableB()).empty());
+        off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        clicker.block (off);
+    }
+
+    // A minor chord on the visible 21 needs 24, which only a hidden cell holds: it still sounds.
+    clicker.set (clicker.space().getChordParameter(), L"m");
+    juce::MidiBuffer on;
+    on.addEvent (juce::MidiMessage::noteOn (1, 21, 0.7f), 0);
+    clicker.block (on);
+    EXPECT_EQ (onNotes (clicker.cableB()), (std::vector<int> { 21, 24, 28 }));
+}
