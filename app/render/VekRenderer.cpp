@@ -1,0 +1,299 @@
+#include "VekRenderer.h"
+#include "plugin/VekHarmoviaFilter.h"
+#include "core/VekHarmoviaModule.h"
+#include "core/VekConversion.h"
+#include "midi/VekTransportModule.h"
+#include "midi/VekMidiInputModule.h"
+#include "midi/VekMidiOutputModule.h"
+#include "params/VekProgramModule.h"
+#include "space/VekSpaceModule.h"
+#include "HarmoviaResources.h"
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+
+namespace
+{
+    struct Melody
+    {
+        juce::MidiMessageSequence notes; // time stamps in quarter notes
+        double lengthInQuarters = 0.0;
+        std::optional<double> tempo;
+        std::optional<std::pair<int, int>> timeSignature;
+    };
+
+    /** Reads a MIDI file into one sequence in quarter notes, with its first tempo and metre. */
+    bool readMelody (juce::InputStream& in, Melody& melody)
+    {
+        juce::MidiFile file;
+        if (! file.readFrom (in, true) || file.getNumTracks() == 0)
+            return false;
+        const int division = file.getTimeFormat();
+        if (division <= 0)
+            return false; // SMPTE time is not a musical grid
+        for (int t = 0; t < file.getNumTracks(); ++t)
+        {
+            for (const auto* event : *file.getTrack (t))
+            {
+                auto m = event->message;
+                const double quarters = m.getTimeStamp() / division;
+                if (m.isTempoMetaEvent() && ! melody.tempo)
+                    melody.tempo = 60.0 / m.getTempoSecondsPerQuarterNote();
+                else if (m.isTimeSignatureMetaEvent() && ! melody.timeSignature)
+                {
+                    int n = 4, d = 4;
+                    m.getTimeSignatureInfo (n, d);
+                    melody.timeSignature = std::make_pair (n, d);
+                }
+                melody.lengthInQuarters = std::max (melody.lengthInQuarters, quarters);
+                if (m.isNoteOnOrOff())
+                {
+                    m.setTimeStamp (quarters);
+                    melody.notes.addEvent (m);
+                }
+            }
+        }
+        melody.notes.sort();
+        return true;
+    }
+
+    bool readBuiltInSong (const juce::String& title, Melody& melody)
+    {
+        juce::MemoryInputStream archiveStream (VekResourcesHarmovia::midifiles_zip, (size_t) VekResourcesHarmovia::midifiles_zipSize, false);
+        juce::ZipFile archive (archiveStream);
+        for (int i = 0; i < archive.getNumEntries(); ++i)
+        {
+            std::unique_ptr<juce::InputStream> entry (archive.createStreamForEntry (i));
+            juce::MemoryBlock bytes;
+            entry->readIntoMemoryBlock (bytes);
+            juce::MemoryInputStream in (bytes, false);
+            juce::MidiFile file;
+            if (! file.readFrom (in) || file.getNumTracks() == 0)
+                continue;
+            for (const auto* event : *file.getTrack (0))
+                if (event->message.isTrackNameEvent() && event->message.getTextFromTextMetaEvent() == title)
+                {
+                    juce::MemoryInputStream again (bytes, false);
+                    Melody song;
+                    if (! readMelody (again, song))
+                        return false;
+                    song.tempo.reset(); // built-in songs follow the bank's tempo
+                    melody = std::move (song);
+                    return true;
+                }
+        }
+        return false;
+    }
+
+    void setByText (VekParameter* p, VekValue* value)
+    {
+        p->setValue (value, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+    }
+
+    void deliver()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    /** Writes into a temporary file and moves it into place only when complete. */
+    bool writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
+    {
+        juce::TemporaryFile temporary (target);
+        {
+            auto stream = temporary.getFile().createOutputStream();
+            if (stream == nullptr || ! write (*stream))
+                return false;
+        }
+        return temporary.overwriteTargetFileWithTemporary();
+    }
+}
+
+bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& result, juce::String& error,
+                          const std::function<void (double)>& progress)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    // Everything is checked before anything is written.
+    Melody melody;
+    if (settings.midiFile != juce::File())
+    {
+        if (! settings.midiFile.existsAsFile())
+            return (error = "no such MIDI file: " + settings.midiFile.getFullPathName()), false;
+        juce::FileInputStream in (settings.midiFile);
+        if (! in.openedOk() || ! readMelody (in, melody))
+            return (error = "not a readable standard MIDI file: " + settings.midiFile.getFullPathName()), false;
+    }
+    else if (! readBuiltInSong (settings.song, melody))
+    {
+        return (error = "unknown built-in song: \"" + settings.song + "\""), false;
+    }
+    for (const auto& file : { settings.bankFile, settings.programFile })
+        if (file != juce::File() && ! file.existsAsFile())
+            return (error = "no such file: " + file.getFullPathName()), false;
+
+    // The processor runs as inside the VST2 wrapper, so that host MIDI is a source; the renderer is its host.
+    struct AsPlugin
+    {
+        AsPlugin() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_VST; }
+        ~AsPlugin() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
+        juce::AudioProcessor::WrapperType previous = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+    } asPlugin;
+    std::unique_ptr<VekHarmoviaFilter> filter (static_cast<VekHarmoviaFilter*> (createPluginFilter()));
+    deliver();
+
+    auto* root = static_cast<VekHarmoviaModule*> (filter->getContainer()->getRootModule());
+    auto* programs = filter->getContainer()->getProgramModule();
+    if (settings.bankFile != juce::File())
+        root->loadBank (settings.bankFile);
+    deliver();
+
+    int program = -1;
+    if (settings.program.containsOnly ("0123456789") && settings.program.isNotEmpty())
+        program = settings.program.getIntValue();
+    else
+        for (int p = 0; p < programs->getNumPrograms(); ++p)
+            if (programs->getProgramName (p) == settings.program)
+                program = p;
+    if (program < 0 || program >= programs->getNumPrograms())
+        return (error = "unknown program: \"" + settings.program + "\""), false;
+    filter->setCurrentProgram (program);
+    if (settings.programFile != juce::File())
+        root->loadProgram (program, settings.programFile);
+    deliver();
+
+    auto* space = static_cast<VekSpaceModule*> (root->getSpaceModule());
+    if (settings.cellTrigger.isNotEmpty())
+    {
+        VekValue* trigger = nullptr;
+        for (auto* v : space->getSpaceDomainSet()->getCellTriggerDomain()->getValues())
+            if (juce::String (v->getLongDisplayValue().c_str()) == settings.cellTrigger)
+                trigger = v;
+        if (trigger == nullptr)
+            return (error = "unknown cell trigger: \"" + settings.cellTrigger + "\""), false;
+        setByText (space->getCellTriggerParameter(), trigger);
+    }
+
+    auto* input = root->getMidiInputModule();
+    auto* inputSource = input->getMidiFromDeviceParameter();
+    setByText (inputSource, inputSource->getDomain()->getByDisplayValue (L"VST host"));
+    auto* output = static_cast<VekMidiOutputGroupModule*> (root->getMidiOutputGroupModule())->getMidiOutputModule (0);
+    auto* destination = output->getMidiToDeviceParameter();
+    setByText (destination, destination->getDomain()->getByDisplayValue (L"Built-in synth"));
+
+    // Tempo and metre: the options, else the file's, else the bank's.
+    auto* transport = static_cast<VekTransportModule*> (root->getTransportModule());
+    const double tempo = settings.tempo.value_or (melody.tempo.value_or (transport->getBpmParameter()->getFloatValue()));
+    const auto signature = settings.timeSignature.value_or (melody.timeSignature.value_or (
+        std::make_pair ((int) transport->getTimeSigNumeratorParameter()->getFloatValue(), (int) transport->getTimeSigDenominatorParameter()->getFloatValue())));
+    if (! (tempo >= 20.0 && tempo <= 999.0))
+        return (error = "tempo out of range (20..999): " + juce::String (tempo)), false;
+    if (signature.first < 1 || signature.first > 99 || signature.second < 1 || signature.second > 16)
+        return (error = "time signature out of range"), false;
+    transport->getBpmParameter()->setValue ((float) tempo, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+    transport->getTimeSigNumeratorParameter()->setValue ((float) signature.first, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+    transport->getTimeSigDenominatorParameter()->setValue ((float) signature.second, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+    deliver();
+
+    const double quartersPerBar = signature.first * 4.0 / signature.second;
+    const int bars = settings.bars.value_or ((int) std::ceil (std::max (melody.lengthInQuarters, 1e-9) / quartersPerBar));
+    if (bars < 1 || bars > 100000)
+        return (error = "length in bars out of range"), false;
+    const double samplesPerQuarter = settings.sampleRate * 60.0 / tempo;
+    const auto totalSamples = (juce::int64) std::ceil (bars * quartersPerBar * samplesPerQuarter);
+
+    filter->prepareToPlay (settings.sampleRate, settings.blockSize);
+    transport->restartTransport();
+    deliver();
+    deliver();
+    juce::AudioBuffer<float> warmUp (2, settings.blockSize);
+    juce::MidiBuffer none;
+    filter->processBlock (warmUp, none); // lets the set-up's panics pass before the first note
+
+    std::unique_ptr<juce::AudioFormatWriter> wavWriter;
+    std::unique_ptr<juce::TemporaryFile> wavTemporary;
+    if (settings.wavOut != juce::File())
+    {
+        wavTemporary = std::make_unique<juce::TemporaryFile> (settings.wavOut);
+        auto stream = wavTemporary->getFile().createOutputStream();
+        juce::WavAudioFormat wav;
+        if (stream != nullptr)
+            wavWriter.reset (wav.createWriterFor (stream.get(), settings.sampleRate, 2, settings.floatWav ? 32 : 24, {}, 0));
+        if (wavWriter == nullptr)
+            return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
+        stream.release(); // the writer owns it now
+    }
+
+    juce::MidiMessageSequence chords;
+    juce::AudioBuffer<float> audio (2, settings.blockSize);
+    juce::MidiBuffer midi;
+    int nextNote = 0;
+    for (juce::int64 start = 0; start < totalSamples; start += settings.blockSize)
+    {
+        const int n = (int) std::min<juce::int64> (settings.blockSize, totalSamples - start);
+        audio.setSize (2, n, false, false, true);
+        audio.clear();
+        midi.clear();
+        const double blockEndQuarters = (double) (start + n) / samplesPerQuarter;
+        for (; nextNote < melody.notes.getNumEvents(); ++nextNote)
+        {
+            const auto& m = melody.notes.getEventPointer (nextNote)->message;
+            const double at = m.getTimeStamp() * samplesPerQuarter - (double) start;
+            if (m.getTimeStamp() >= blockEndQuarters)
+                break;
+            midi.addEvent (m, juce::jlimit (0, n - 1, (int) at));
+            result.notesIn += m.isNoteOn() ? 1 : 0;
+        }
+
+        filter->processBlock (audio, midi);
+        for (const auto meta : *root->getMidiCableC().getBuffer())
+        {
+            auto m = meta.getMessage();
+            if (! m.isNoteOnOrOff() && ! m.isController())
+                continue;
+            m.setTimeStamp ((double) (start + meta.samplePosition) / samplesPerQuarter * 960.0);
+            chords.addEvent (m);
+            result.chordNotesOut += m.isNoteOn() ? 1 : 0;
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            result.peak = std::max (result.peak, audio.getMagnitude (ch, 0, n));
+        if (wavWriter != nullptr)
+            wavWriter->writeFromAudioSampleBuffer (audio, 0, n);
+
+        ++result.blocks;
+        if (result.blocks % 64 == 0)
+        {
+            deliver();
+            if (progress)
+                progress ((double) (start + n) / (double) totalSamples);
+        }
+    }
+    filter->releaseResources();
+
+    if (wavWriter != nullptr)
+    {
+        wavWriter.reset(); // finishes the file
+        if (! wavTemporary->overwriteTargetFileWithTemporary())
+            return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
+    }
+
+    if (settings.midiOut != juce::File())
+    {
+        chords.updateMatchedPairs();
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60000000.0 / tempo)), 0.0);
+        track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (signature.first, signature.second), 0.0);
+        for (const auto* event : chords)
+            track.addEvent (event->message, std::round (event->message.getTimeStamp()));
+        track.sort();
+        track.updateMatchedPairs();
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (960);
+        file.addTrack (track);
+        if (! writeFile (settings.midiOut, [&] (juce::OutputStream& out) { return file.writeTo (out, 0); }))
+            return (error = "cannot write " + settings.midiOut.getFullPathName()), false;
+    }
+
+    result.renderedSeconds = (double) totalSamples / settings.sampleRate;
+    result.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    return true;
+}

@@ -1,0 +1,143 @@
+// harmovia-render as a user runs it: the built program, its files and its exit codes.
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace
+{
+    struct Run
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    Run render (const juce::StringArray& args)
+    {
+        juce::StringArray command { HARMOVIA_RENDER };
+        command.addArray (args);
+        juce::ChildProcess process;
+        Run run;
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return run;
+        run.output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (120000);
+        run.exitCode = (int) process.getExitCode();
+        return run;
+    }
+
+    struct TempFolder
+    {
+        TempFolder() { folder.createDirectory(); }
+        ~TempFolder() { folder.deleteRecursively(); }
+        juce::File file (const char* name) const { return folder.getChildFile (name); }
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("harmovia-render", "");
+    };
+
+    juce::MidiMessageSequence noteOnsOf (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+        juce::MidiFile midi;
+        juce::MidiMessageSequence ons;
+        if (in.openedOk() && midi.readFrom (in))
+            for (int t = 0; t < midi.getNumTracks(); ++t)
+                for (const auto* e : *midi.getTrack (t))
+                    if (e->message.isNoteOn())
+                        ons.addEvent (e->message);
+        return ons;
+    }
+
+    const char* gymnopedie = "Gymnop\xc3\xa9" "die no. 1";
+}
+
+TEST (Render, AMelodyBecomesMajorTriadsAndSound)
+{
+    TempFolder temp;
+    const auto run = render ({ "--song", juce::String::fromUTF8 (gymnopedie), "--program", "EDU-C Major Chord",
+                               "--trigger", "Midi triggers note", "--midi-out", temp.file ("chords.mid").getFullPathName(),
+                               "--wav-out", temp.file ("chords.wav").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("chord notes out")) << run.output;
+
+    // Every chord onset is a major triad: root, major third, fifth.
+    std::map<double, std::set<int>> chords;
+    for (const auto* e : noteOnsOf (temp.file ("chords.mid")))
+        chords[e->message.getTimeStamp()].insert (e->message.getNoteNumber());
+    ASSERT_GT (chords.size(), 20u);
+    for (const auto& [time, notes] : chords)
+    {
+        ASSERT_EQ (notes.size(), 3u) << "at tick " << time;
+        const int root = *notes.begin();
+        EXPECT_EQ (notes, (std::set<int> { root, root + 4, root + 7 })) << "at tick " << time;
+    }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (temp.file ("chords.wav")), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    float peak = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const float s = audio.getSample (ch, i);
+            ASSERT_TRUE (std::isfinite (s));
+            peak = std::max (peak, std::abs (s));
+        }
+    EXPECT_GT (peak, 0.05f);
+    EXPECT_LE (peak, 1.0f);
+}
+
+TEST (Render, TheSameCommandGivesTheSameMidiFile)
+{
+    TempFolder temp;
+    for (const char* name : { "a.mid", "b.mid" })
+    {
+        const auto run = render ({ "--song", "Greensleeves", "--program", "17", "--trigger", "Midi triggers note", "--float",
+                                   "--midi-out", temp.file (name).getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+    }
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (temp.file ("a.mid").loadFileAsData (a));
+    ASSERT_TRUE (temp.file ("b.mid").loadFileAsData (b));
+    EXPECT_GT (a.getSize(), 100u);
+    EXPECT_EQ (a, b);
+}
+
+TEST (Render, BadInputAndUsageErrorsWriteNothing)
+{
+    TempFolder temp;
+    temp.file ("notmidi.mid").replaceWithText ("this is not a MIDI file");
+    const auto out = temp.file ("out.mid").getFullPathName(), wav = temp.file ("out.wav").getFullPathName();
+    struct Case { const char* label; juce::StringArray args; int exitCode; const char* says; };
+    const Case cases[] = {
+        { "missing file", { "--midi", temp.file ("nowhere.mid").getFullPathName(), "-o", out, "-w", wav }, 1, "no such MIDI file" },
+        { "unreadable MIDI", { "--midi", temp.file ("notmidi.mid").getFullPathName(), "-o", out, "-w", wav }, 1, "not a readable" },
+        { "unknown program", { "--song", "Greensleeves", "--program", "No Such Program", "-o", out, "-w", wav }, 1, "unknown program" },
+        { "program out of range", { "--song", "Greensleeves", "--program", "128", "-o", out, "-w", wav }, 1, "unknown program" },
+        { "unknown song", { "--song", "Nope", "-o", out, "-w", wav }, 1, "unknown built-in song" },
+        { "unknown trigger", { "--song", "Greensleeves", "--trigger", "Sometimes", "-o", out, "-w", wav }, 1, "unknown cell trigger" },
+        { "no input", { "-o", out }, 2, "give exactly one input" },
+        { "two inputs", { "--song", "Greensleeves", "--midi", out }, 2, "give exactly one input" },
+        { "unknown option", { "--song", "Greensleeves", "--loud" }, 2, "unknown option" },
+        { "missing value", { "--song" }, 2, "needs a value" },
+        { "bad number", { "--song", "Greensleeves", "--bars", "many" }, 2, "--bars" },
+        { "bad metre", { "--song", "Greensleeves", "--time-signature", "3-4" }, 2, "N/D" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto run = render (c.args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
+        EXPECT_EQ (run.output.trim().indexOf ("\n") < 0 || c.exitCode == 2, true) << "one line: " << run.output;
+        EXPECT_FALSE (temp.file ("out.mid").exists());
+        EXPECT_FALSE (temp.file ("out.wav").exists());
+    }
+
+    const auto help = render ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+    EXPECT_TRUE (help.output.startsWith ("Usage: harmovia-render"));
+}
