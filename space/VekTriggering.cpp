@@ -132,9 +132,13 @@ void VekSpaceModule::processInteractiveInput (int numSamples, bool& changed)
     {
         auto& keyboard = keyboardFor (focusLiveSpace);
         played.playCells (keyboard, 1, played.getVelocity(), true);
+        // The keyboard spreads its queued events by the wall clock between its note calls; over a
+        // one-sample span they all land at the block's start, in order (note-offs of a retriggered
+        // note before its note-on), so the output does not depend on timing.
         scratchEvents.clear();
-        keyboard.processNextMidiBuffer (scratchEvents, 0, numSamples, true);
+        keyboard.processNextMidiBuffer (scratchEvents, 0, 1, true);
         outCable->getBuffer()->addEvents (scratchEvents, 0, -1, 0);
+        juce::ignoreUnused (numSamples);
     }
 
     gateTimeStamp.clearChanges();

@@ -10,6 +10,7 @@
 #include "HarmoviaResources.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
 
 
 namespace
@@ -90,9 +91,17 @@ namespace
         p->setValue (value, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
     }
 
+    /** Delivers every message posted so far (and what they post), however busy the machine is. */
     void deliver()
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        auto* mm = juce::MessageManager::getInstance();
+        for (int hop = 0; hop < 4; ++hop)
+        {
+            auto done = std::make_shared<std::atomic<bool>> (false);
+            mm->callAsync ([done] { *done = true; });
+            for (int i = 0; i < 10000 && ! *done; ++i)
+                mm->runDispatchLoopUntil (1);
+        }
     }
 
     /** Writes into a temporary file and moves it into place only when complete. */
@@ -262,7 +271,7 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
         ++result.blocks;
         if (result.blocks % 64 == 0)
         {
-            deliver();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (0); // keep the queue short
             if (progress)
                 progress ((double) (start + n) / (double) totalSamples);
         }

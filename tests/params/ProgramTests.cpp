@@ -10,7 +10,7 @@ namespace
     {
         auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("harmovia-tests");
         folder.createDirectory();
-        return folder.getNonexistentChildFile (name, "");
+        return folder.getChildFile (juce::Uuid().toString() + "-" + name); // tests run in parallel processes
     }
 
     int bigEndianAt (const juce::MemoryBlock& bytes, size_t offset)

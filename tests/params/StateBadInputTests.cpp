@@ -132,7 +132,7 @@ TEST (StateBadInput, BrokenFilesAreRefusedWithoutReadingPastTheirEnd)
         { "bank file given as program", fileWith ("FBCh", (int) goodChunk.getSize(), goodChunk, 160), false },
     };
 
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("harmovia-bad", ".fx");
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("harmovia-bad-" + juce::Uuid().toString() + ".fx");
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);

@@ -31,7 +31,8 @@ namespace
         TempFolder() { folder.createDirectory(); }
         ~TempFolder() { folder.deleteRecursively(); }
         juce::File file (const char* name) const { return folder.getChildFile (name); }
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("harmovia-render", "");
+        // Unique per test process: ctest runs tests in parallel.
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("harmovia-render-" + juce::Uuid().toString());
     };
 
     juce::MidiMessageSequence noteOnsOf (const juce::File& file)
