@@ -1,0 +1,103 @@
+// A host hammering the plug-in from several threads at once: one thread processes blocks (under the
+// processor's callback lock, as hosts do), others set parameters to anything, switch programs and
+// save and load the state, while the message thread delivers. Nothing may crash, deadlock or leave
+// the bank unreadable.
+#include "midi/InstrumentFixture.h"
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+TEST (Concurrency, ProcessingWhileTheHostChangesEverything)
+{
+    Instrument instrument (true);
+    auto& filter = *instrument.filter;
+    juce::MemoryBlock goodState;
+    filter.getStateInformation (goodState);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 }, changes { 0 }, states { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (1);
+        while (! stop)
+        {
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1 + random.nextInt (16), random.nextInt (128), 0.8f), random.nextInt (256));
+            midi.addEvent (juce::MidiMessage::noteOff (1 + random.nextInt (16), random.nextInt (128)), random.nextInt (256));
+            buffer.clear();
+            {
+                const juce::ScopedLock sl (filter.getCallbackLock());
+                if (! filter.isSuspended())
+                    filter.processBlock (buffer, midi);
+            }
+            for (int i = 0; i < 256; ++i)
+                if (! std::isfinite (buffer.getSample (0, i)))
+                    ADD_FAILURE() << "non-finite sample";
+            ++blocks;
+        }
+    });
+
+    std::thread parameters ([&]
+    {
+        juce::Random random (2);
+        const float nasty[] = { std::nanf (""), INFINITY, -INFINITY, -1.0f, 2.0f, 0.0f, 1.0f };
+        while (! stop)
+        {
+            const int index = random.nextInt (13) - 1; // including -1 and 11: no parameter there
+            const float value = random.nextInt (4) == 0 ? nasty[random.nextInt (7)] : random.nextFloat();
+            filter.setHostParameter (index, value);
+            juce::ignoreUnused (filter.getHostParameter (index), filter.getHostParameterText (index));
+            if (random.nextInt (50) == 0)
+                filter.setCurrentProgram (random.nextInt (130) - 1);
+            ++changes;
+            if (changes % 32 == 0)
+                juce::Thread::sleep (1); // automation arrives in bursts, not in a spin
+        }
+    });
+
+    std::thread state ([&]
+    {
+        while (! stop)
+        {
+            juce::MemoryBlock block;
+            filter.getStateInformation (block);
+            filter.setStateInformation (block.getData(), (int) block.getSize());
+            filter.setStateInformation ("garbage", 7);
+            ++states;
+            juce::Thread::sleep (20); // a host saving and loading as fast as a person clicks
+        }
+    });
+
+    const auto until = juce::Time::getMillisecondCounter() + 2000;
+    while (juce::Time::getMillisecondCounter() < until)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    stop = true;
+    audio.join();
+    parameters.join();
+    state.join();
+    deliverMessages();
+
+    EXPECT_GT (blocks.load(), 10);
+    EXPECT_GT (changes.load(), 100);
+    EXPECT_GT (states.load(), 2);
+
+    // The bank is still whole. A state captured while values were changing may hold a chord its
+    // program's chord filter no longer lists; loading settles that once, after which saving and
+    // loading give the same bank again and again.
+    juce::MemoryBlock saved, settled, again;
+    filter.getStateInformation (saved);
+    Instrument first (true), second (true);
+    first.filter->setStateInformation (saved.getData(), (int) saved.getSize());
+    deliverMessages();
+    first.filter->getStateInformation (settled);
+    second.filter->setStateInformation (settled.getData(), (int) settled.getSize());
+    deliverMessages();
+    second.filter->getStateInformation (again);
+    EXPECT_EQ (again.toString(), settled.toString());
+    ASSERT_EQ (second.filter->getNumPrograms(), 128);
+    for (int p = 0; p < 128; ++p)
+        EXPECT_EQ (second.filter->getProgramName (p), filter.getProgramName (p)) << "names are never touched by the host here";
+}
