@@ -34,7 +34,7 @@ namespace
     {
         juce::MemoryOutputStream out;
         out.write ("CcnK", 4);
-        out.writeIntBigEndian (announcedSize + (int) headerSize - 8);
+        out.writeIntBigEndian ((int) (juce::uint32) ((juce::int64) announcedSize + (juce::int64) headerSize - 8)); // wraps like a 32-bit field
         out.write (kind, 4);
         out.writeIntBigEndian (1);
         out.writeIntBigEndian (0x514C3032);
