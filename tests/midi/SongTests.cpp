@@ -110,11 +110,11 @@ TEST (Songs, AnUnreadableEntryEndsLoadingAndKeepsTheSongsBeforeIt)
         std::unique_ptr<juce::InputStream> entry (source.createStreamForEntry (index));
         juce::MemoryBlock bytes;
         entry->readIntoMemoryBlock (bytes);
-        builder.addEntry (new juce::MemoryInputStream (bytes, true), 0, name, {});
+        builder.addEntry (new juce::MemoryInputStream (bytes, true), 0, name, juce::Time (2022, 0, 1, 0, 0));
     };
     addEntry (0, "a.mid");
     addEntry (1, "b.mid");
-    builder.addEntry (new juce::MemoryInputStream ("MThd broken beyond repair", 25, true), 0, "c.mid", {});
+    builder.addEntry (new juce::MemoryInputStream ("MThd broken beyond repair", 25, true), 0, "c.mid", juce::Time (2022, 0, 1, 0, 0));
     addEntry (2, "d.mid");
     juce::MemoryOutputStream zipped;
     ASSERT_TRUE (builder.writeToStream (zipped, nullptr));

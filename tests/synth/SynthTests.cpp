@@ -168,7 +168,7 @@ TEST (Synth, BrokenSoundBanksAddNothing)
     {
         juce::ZipFile::Builder builder;
         for (auto& [name, text] : entries)
-            builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), true), 0, name, {});
+            builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), true), 0, name, juce::Time (2022, 0, 1, 0, 0));
         auto out = std::make_unique<juce::MemoryOutputStream>();
         builder.writeToStream (*out, nullptr);
         return juce::MemoryBlock (out->getData(), out->getDataSize());
