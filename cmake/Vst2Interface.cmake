@@ -1,6 +1,6 @@
-# Debian's free VST 2.4 headers (fst-dev) differ from the ABI JUCE expects in two places:
+# Debian's free VST 2.4 headers (fst-dev) differ from the ABI JUCE expects in three places:
 # the speaker arrangement has an open-ended speaker array (JUCE's host allocates eight),
-# and the pin flags are all zero. We write a corrected copy into the build tree and hand
+# the pin flags are all zero, and the pin properties lack their 48 reserved bytes. We write a corrected copy into the build tree and hand
 # that to JUCE, for the plug-in and for the test host alike. Files under /usr stay untouched.
 
 set(_fst_source_dir "/usr/include/pluginterfaces/fst")
@@ -24,6 +24,9 @@ function(_harmovia_fst_replace from to)
 endfunction()
 
 _harmovia_fst_replace("t_fstSpeakerProperties speakers[];" "t_fstSpeakerProperties speakers[8];")
+# The pin properties end with 48 reserved bytes in the VST 2.4 ABI (128 bytes in all); without them a
+# host's struct is too small for the 9 bytes JUCE's plug-in wrapper writes into shortLabel.
+_harmovia_fst_replace("  char shortLabel[8];\n} FST_UNKNOWN(t_fstPinProperties);" "  char shortLabel[8];\n  char future[48];\n} FST_UNKNOWN(t_fstPinProperties);")
 _harmovia_fst_replace("FST_FLAG_UNKNOWN(PinIsActive)," "kVstPinIsActive = 1,")
 _harmovia_fst_replace("FST_FLAG_UNKNOWN(PinUseSpeaker)," "kVstPinUseSpeaker = 4,")
 _harmovia_fst_replace("FST_FLAG_UNKNOWN(PinIsStereo)," "kVstPinIsStereo = 2,")
