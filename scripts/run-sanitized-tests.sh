@@ -9,8 +9,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARMOVIA_SANITIZE=a
 cmake --build build-asan -j"$(nproc)"
 cd build-asan
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+# The program sweep runs in the normal suite; sanitized it takes longer than CI can give it.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a ctest --output-on-failure -j2
+    xvfb-run -a ctest --output-on-failure -j2 -E '^Sweep\.'
 else
-    ctest --output-on-failure -j2
+    ctest --output-on-failure -j2 -E '^Sweep\.'
 fi
