@@ -3,12 +3,12 @@
 
 VekLinkParameter::VekLinkParameter (VekLinkParameterSet* set, VekParameter* p) : parameterSet (set), inner (p)
 {
-    inner->addMessageSink (this);
+    p->addMessageSink (this);
 }
 
 VekLinkParameter::~VekLinkParameter()
 {
-    inner->removeMessageSink (this);
+    target()->removeMessageSink (this);
 }
 
 VekParameterSet* VekLinkParameter::getParameterSet() const { return parameterSet; }
@@ -23,16 +23,17 @@ void VekLinkParameter::setHasMouseWheelFocus (bool focus)
 
 void VekLinkParameter::messageSinkCallback (void* source, int context, int timeStamp)
 {
-    sendMessage (source == inner->asSource() ? asSource() : source, context, timeStamp);
+    sendMessage (source == target()->asSource() ? asSource() : source, context, timeStamp);
 }
 
 void VekLinkParameter::setInner (VekParameter* newInner)
 {
     if (newInner == nullptr)
         return;
-    const juce::ScopedLock oldLock (inner->getLock());
+    auto* oldInner = target();
+    const juce::ScopedLock oldLock (oldInner->getLock());
     const juce::ScopedLock newLock (newInner->getLock());
-    inner->removeMessageSink (this);
-    inner = newInner;
-    inner->addMessageSink (this);
+    oldInner->removeMessageSink (this);
+    inner.store (newInner, std::memory_order_release);
+    newInner->addMessageSink (this);
 }

@@ -8,10 +8,13 @@ void deliverMessages (int hops)
     {
         // Messages are delivered in posting order, so once a marker posted now has arrived,
         // everything posted before it has been delivered too.
+        // A zero timeout dispatches what is queued without sleeping; the marker keeps the queue
+        // non-empty until it has been reached.
         auto done = std::make_shared<std::atomic<bool>> (false);
         mm->callAsync ([done] { *done = true; });
-        for (int i = 0; i < 1000 && ! *done; ++i)
-            mm->runDispatchLoopUntil (1);
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+        while (! *done && juce::Time::getMillisecondCounter() < giveUpAt)
+            mm->runDispatchLoopUntil (0);
     }
 }
 

@@ -1,0 +1,74 @@
+#include "FuzzInstrument.h"
+#include "TestSupport.h"
+#include "midi/FakeMidiBackend.h"
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+void fuzzRequire (bool condition, const char* what)
+{
+    if (condition)
+        return;
+    std::fprintf (stderr, "broken promise: %s\n", what);
+    std::abort();
+}
+
+FuzzInstrument& FuzzInstrument::get()
+{
+    // Neither is ever destroyed: the fuzzer exits from inside its loop, and tearing JUCE down
+    // from an exit handler would only add noise to the reports.
+    static auto* juceRunning = new juce::ScopedJuceInitialiser_GUI();
+    static auto* instance = new FuzzInstrument();
+    juce::ignoreUnused (juceRunning);
+    return *instance;
+}
+
+FuzzInstrument::FuzzInstrument()
+{
+    auto backend = std::make_shared<FakeMidiBackend>();
+    backend->inputNames = { "Keys" };
+    backend->outputNames = { "Synth" };
+    VekMidiDeviceBackend::setDefault (backend);
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_VST;
+    processor.reset (static_cast<VekHarmoviaFilter*> (createPluginFilter()));
+    settle();
+    processor->prepareToPlay (48000.0, 4096);
+    audio.setSize (2, 4096);
+    settle();
+}
+
+VekHarmoviaModule& FuzzInstrument::root()
+{
+    return *static_cast<VekHarmoviaModule*> (processor->getContainer()->getRootModule());
+}
+
+void FuzzInstrument::settle()
+{
+    deliverMessages (2);
+}
+
+void FuzzInstrument::runBlock (juce::MidiBuffer& midi, int numSamples)
+{
+    numSamples = juce::jlimit (1, 4096, numSamples);
+    audio.setSize (2, numSamples, false, false, true);
+    audio.clear();
+    processor->processBlock (audio, midi);
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float s = audio.getSample (ch, i);
+            fuzzRequire (std::isfinite (s) && std::abs (s) <= 4.0f, "sample finite and within +-4");
+        }
+    for (const auto meta : midi)
+        fuzzRequire (meta.samplePosition >= 0 && meta.samplePosition < numSamples, "MIDI event inside its block");
+}
+
+void FuzzInstrument::requireProgramRoundTrip()
+{
+    juce::MemoryBlock first, second;
+    processor->getCurrentProgramStateInformation (first);
+    processor->setCurrentProgramStateInformation (first.getData(), (int) first.getSize());
+    settle();
+    processor->getCurrentProgramStateInformation (second);
+    fuzzRequire (first == second, "a saved program loads back unchanged");
+}

@@ -1,0 +1,53 @@
+#pragma once
+// One processor for a whole fuzzing run, built as the VST2 wrapper builds it, with made-up MIDI
+// ports so that no real device is opened. A broken promise aborts through fuzzRequire, which
+// libFuzzer reports as a crash together with the input that caused it.
+
+#include "plugin/VekHarmoviaFilter.h"
+#include "core/VekHarmoviaModule.h"
+#include <cstddef>
+#include <cstdint>
+
+/** Aborts the run with a message when a condition the processor promises does not hold. */
+void fuzzRequire (bool condition, const char* what);
+
+class FuzzInstrument
+{
+public:
+    /** The shared instance; the first call starts JUCE's message manager and builds the processor. */
+    static FuzzInstrument& get();
+
+    VekHarmoviaFilter& filter() { return *processor; }
+    VekHarmoviaModule& root();
+
+    /** Delivers every message posted so far, as the message thread would between host calls. */
+    void settle();
+
+    /** Runs one block: samples must stay finite within ±4, the MIDI left for the host inside the block. */
+    void runBlock (juce::MidiBuffer& midi, int numSamples);
+
+    /** The current program, saved, loaded back and saved again, must come out unchanged. */
+    void requireProgramRoundTrip();
+
+private:
+    FuzzInstrument();
+
+    std::unique_ptr<VekHarmoviaFilter> processor;
+    juce::AudioBuffer<float> audio;
+};
+
+/** Reads the bytes of a fuzz input front to back; past the end it yields zeros. */
+class FuzzBytes
+{
+public:
+    FuzzBytes (const uint8_t* d, size_t n) : data (d), size (n) {}
+    uint8_t next() { return position < size ? data[position++] : 0; }
+    bool atEnd() const { return position >= size; }
+    const uint8_t* rest() const { return data + position; }
+    size_t remaining() const { return size - position; }
+    void skip (size_t n) { position += std::min (n, remaining()); }
+
+private:
+    const uint8_t* data;
+    size_t size, position = 0;
+};
