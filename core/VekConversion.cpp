@@ -90,7 +90,7 @@ std::unique_ptr<juce::XmlElement> VekConversion::getXmlFromBinary (const void* d
     }
 
     const auto length = strnlen (bytes, size);
-    if (length == 0 || nestingDepth (bytes, length) > maxXmlDepth)
+    if (length == 0 || ! isValidUtf8 (bytes, length) || nestingDepth (bytes, length) > maxXmlDepth)
         return nullptr;
     return juce::parseXML (juce::String::fromUTF8 (bytes, (int) length));
 }
@@ -181,4 +181,36 @@ VekConversion::VersionInfo VekConversion::getVersionInfo (const juce::String& ve
     for (int i = 0; i < 3 && i < parts.size(); ++i)
         *fields[i] = parts[i].getIntValue();
     return info;
+}
+
+bool VekConversion::isValidUtf8 (const char* text, size_t length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+    size_t i = 0;
+    while (i < length)
+    {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) { ++i; continue; }
+
+        size_t extra = 0;
+        uint32_t codePoint = 0, smallest = 0;
+        if ((lead & 0xe0) == 0xc0)      { extra = 1; codePoint = lead & 0x1fu; smallest = 0x80; }
+        else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; smallest = 0x800; }
+        else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; smallest = 0x10000; }
+        else return false;
+
+        if (extra > length - i - 1)
+            return false;
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            const unsigned char next = bytes[i + k];
+            if ((next & 0xc0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (next & 0x3fu);
+        }
+        if (codePoint < smallest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+        i += extra + 1;
+    }
+    return true;
 }

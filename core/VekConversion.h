@@ -7,6 +7,10 @@
 
 namespace VekConversion
 {
+    /** Checks text from outside (files, host chunks) before it becomes a String: JUCE's UTF-8
+        reader trusts lead bytes and steps past the end of malformed text. */
+    bool isValidUtf8 (const char* text, size_t length);
+
     /** One-line UTF-8 document text without header, followed by one zero byte. */
     void copyXmlToBinary (const juce::XmlElement& xml, juce::MemoryBlock& destination);
     /** Parses plain XML text, optionally behind JUCE's binary-XML header; null on failure. */

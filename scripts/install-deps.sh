@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the fuzzers need.
 # Safe to run again: apt-get skips what is already installed.
 set -euo pipefail
 
@@ -12,6 +12,7 @@ packages=(
   libgl1-mesa-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libxcomposite-dev
   zip
+  clang-14 libclang-rt-14-dev
 )
 
 sudo_cmd=()

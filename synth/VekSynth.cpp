@@ -1,5 +1,7 @@
 #include "VekSynth.h"
 #include "VekWavetable.h"
+#include "core/VekConversion.h"
+#include <cstring>
 #include "SynthResources.h"
 #include <mutex>
 
@@ -63,7 +65,14 @@ void VekSynth::loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedA
     std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (0));
     if (entry == nullptr || entry->getTotalLength() > 1024 * 1024)
         return; // a sound bank description is a few lines of XML
-    auto root = juce::parseXML (entry->readEntireStreamAsString());
+    juce::MemoryBlock text;
+    entry->readIntoMemoryBlock (text);
+    if (text.isEmpty())
+        return;
+    const auto length = strnlen (static_cast<const char*> (text.getData()), text.getSize());
+    if (! VekConversion::isValidUtf8 (static_cast<const char*> (text.getData()), length))
+        return;
+    auto root = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) length));
     if (root == nullptr || ! root->hasTagName ("soundBank"))
         return;
     const auto type = root->getStringAttribute ("type", "sampler");

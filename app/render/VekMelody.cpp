@@ -1,6 +1,32 @@
 #include "VekMelody.h"
 #include "HarmoviaResources.h"
 
+namespace
+{
+    // JUCE's own tempo and metre getters trust the event's length and shift by whatever the file
+    // says; these read only bytes the event holds and skip values no musical file has.
+    std::optional<double> tempoOf (const juce::MidiMessage& m)
+    {
+        if (m.getMetaEventLength() < 3)
+            return {};
+        const auto* d = m.getMetaEventData();
+        const auto microsecondsPerQuarter = ((unsigned) d[0] << 16) | ((unsigned) d[1] << 8) | d[2];
+        if (microsecondsPerQuarter == 0)
+            return {};
+        return 60.0e6 / microsecondsPerQuarter;
+    }
+
+    std::optional<std::pair<int, int>> timeSignatureOf (const juce::MidiMessage& m)
+    {
+        if (m.getMetaEventLength() < 2)
+            return {};
+        const auto* d = m.getMetaEventData();
+        if (d[0] == 0 || d[1] > 7)
+            return {};
+        return std::make_pair ((int) d[0], 1 << d[1]);
+    }
+}
+
 bool readMelody (juce::InputStream& in, Melody& melody)
 {
     juce::MidiFile file;
@@ -16,13 +42,9 @@ bool readMelody (juce::InputStream& in, Melody& melody)
             auto m = event->message;
             const double quarters = m.getTimeStamp() / division;
             if (m.isTempoMetaEvent() && ! melody.tempo)
-                melody.tempo = 60.0 / m.getTempoSecondsPerQuarterNote();
+                melody.tempo = tempoOf (m);
             else if (m.isTimeSignatureMetaEvent() && ! melody.timeSignature)
-            {
-                int n = 4, d = 4;
-                m.getTimeSignatureInfo (n, d);
-                melody.timeSignature = std::make_pair (n, d);
-            }
+                melody.timeSignature = timeSignatureOf (m);
             melody.lengthInQuarters = std::max (melody.lengthInQuarters, quarters);
             if (m.isNoteOnOrOff())
             {

@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+/** The entry point libFuzzer calls with each input. */
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 /** Aborts the run with a message when a condition the processor promises does not hold. */
 void fuzzRequire (bool condition, const char* what);
 

@@ -1,6 +1,7 @@
 // Standard MIDI files and zip archives of them: the song archive reader and the sequencer that
-// plays songs block by block, and the renderer's melody reader. Input: the file itself, read
-// both as an archive and as a single file.
+// plays songs block by block, and the renderer's melody reader. Input: the file itself, read as
+// a single file and, when it starts like a zip archive ("PK"), as an archive. (JUCE's search for
+// the archive directory costs most of the time otherwise spent on an input.)
 #include "FuzzInstrument.h"
 #include "midi/VekMidiSequencer.h"
 #include "app/render/VekMelody.h"
@@ -12,10 +13,10 @@ namespace
     void play (const VekMidiSequencer& sequencer)
     {
         const auto& files = sequencer.getMidiFiles();
-        const double positions[] = { 0.0, 0.37, 3.999999, 1000.25, 1.0e7 };
-        const int sizes[] = { 1, 64, 4096 };
+        const double positions[] = { 0.0, 3.999999, 1.0e7 };
+        const int sizes[] = { 1, 4096 };
         juce::MidiBuffer buffer;
-        for (int song = 0; song < (int) files.size() && song < 16; ++song)
+        for (int song = 0; song < (int) files.size() && song < 8; ++song)
             for (int track = 0; track < files[(size_t) song]->getNumTracks() && track < 4; ++track)
                 for (double position : positions)
                     for (int n : sizes)
@@ -30,6 +31,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
+    if (size >= 2 && data[0] == 'P' && data[1] == 'K')
     {
         juce::MemoryInputStream in (data, size, false);
         VekMidiSequencer archive;

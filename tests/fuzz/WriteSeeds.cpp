@@ -4,6 +4,7 @@
 #include "FuzzInstrument.h"
 #include "HarmoviaResources.h"
 #include "SynthResources.h"
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <iostream>
 
 namespace

@@ -20,6 +20,13 @@ namespace
         return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
+    /** The bytes of a literal as they stand, malformed UTF-8 included. */
+    template <size_t N>
+    juce::MemoryBlock rawBytes (const char (&text)[N])
+    {
+        return juce::MemoryBlock (text, N - 1);
+    }
+
     juce::MemoryBlock deeplyNested (int depth)
     {
         juce::String text = "<fxb><mod i=\"2\" n=\"harmovia\" v=\"2.9.0\">";
@@ -71,6 +78,9 @@ TEST (StateBadInput, BrokenChunksLeaveTheBankUntouched)
         { "nested within limits but unknown", deeplyNested (60) },
         { "other root", bytesOf ("<somethingElse/>") },
         { "fxb without module", bytesOf ("<fxb/>") },
+        // A UTF-8 lead byte just before the end made JUCE's parser step over the terminator.
+        { "lead byte at the end", rawBytes ("<f\xca") },
+        { "lead bytes inside a bank", rawBytes ("<fxb><mod i=\"2\" n=\"harmovia\" v=\"2.9.0\"><cm>\xff\xff</cm></mod></fxb>") },
     };
 
     Engine engine;
@@ -160,4 +170,25 @@ TEST (StateBadInput, ChunkReadersNeverTrustTheSizeField)
     EXPECT_FALSE (VekConversion::getChunkFromFxb (lying.getData(), 159, chunk, fxId, fxVersion));
     EXPECT_EQ (chunk.getSize(), 0u);
     EXPECT_FALSE (VekConversion::getChunkFromFxp (nullptr, 1000, chunk, fxId, fxVersion));
+}
+
+TEST (StateBadInput, Utf8CheckRefusesWhatJuceWouldMisread)
+{
+    struct Case { const char* bytes; size_t length; bool valid; };
+    const Case cases[] = {
+        { "plain ASCII", 11, true },
+        { "gr\xc3\xbc\xc3\x9f", 6, true },          // two-byte sequences
+        { "\xe2\x82\xac \xf0\x9f\x8e\xb9", 8, true }, // three and four bytes
+        { "", 0, true },
+        { "\xca", 1, false },                           // lead byte at the very end
+        { "a\xe2\x82", 3, false },                     // sequence cut short
+        { "\xff\xfe", 2, false },                      // bytes that lead nothing
+        { "\x80", 1, false },                           // continuation without a lead
+        { "\xc0\xaf", 2, false },                      // overlong form of '/'
+        { "\xed\xa0\x80", 3, false },                 // UTF-16 surrogate
+        { "\xf4\x90\x80\x80", 4, false },            // beyond U+10FFFF
+        { "\xc3(", 2, false },                          // lead followed by ASCII
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (VekConversion::isValidUtf8 (c.bytes, c.length), c.valid) << juce::String::toHexString (c.bytes, (int) c.length);
 }

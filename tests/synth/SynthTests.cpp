@@ -164,11 +164,11 @@ TEST (Synth, SilenceCarriesOneTinySample)
 
 TEST (Synth, BrokenSoundBanksAddNothing)
 {
-    auto zipOf = [] (std::vector<std::pair<juce::String, juce::String>> entries)
+    auto zipOf = [] (std::vector<std::pair<juce::String, std::string>> entries)
     {
         juce::ZipFile::Builder builder;
         for (auto& [name, text] : entries)
-            builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), true), 0, name, juce::Time (2022, 0, 1, 0, 0));
+            builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (text.data(), text.size()), true), 0, name, juce::Time (2022, 0, 1, 0, 0));
         auto out = std::make_unique<juce::MemoryOutputStream>();
         builder.writeToStream (*out, nullptr);
         return juce::MemoryBlock (out->getData(), out->getDataSize());
@@ -183,6 +183,8 @@ TEST (Synth, BrokenSoundBanksAddNothing)
         { "sampler without its WAV", zipOf ({ { "bank.xml", "<soundBank><sounds><sound rootMidiNote=\"60\"/></sounds></soundBank>" } }) },
         { "harmonics out of range", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables><wavetable numberOfHarmonics=\"2\" rootMidiNote=\"60\"><harmonics><harmonic number=\"-4\" amplitude=\"1\"/><harmonic number=\"9\" amplitude=\"1\"/></harmonics></wavetable></wavetables></soundBank>" } }) },
         { "no harmonics", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables><wavetable numberOfHarmonics=\"0\"/></wavetables></soundBank>" } }) },
+        { "empty description", zipOf ({ { "bank.xml", "" } }) },
+        { "malformed UTF-8", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables>\xca" } }) },
         { "absurd harmonic count", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables><wavetable numberOfHarmonics=\"-7\"/></wavetables></soundBank>" } }) },
     };
     for (const auto& c : cases)
