@@ -5,16 +5,39 @@ VekSamplerSound::VekSamplerSound (const juce::String& soundName, juce::AudioForm
                                   int rootNote, double attackSeconds, double releaseSeconds, double maxSeconds, bool shouldLoop)
     : name (soundName), sourceSampleRate (source.sampleRate), notes (midiNotes), midiRootNote (rootNote), loop (shouldLoop)
 {
-    if (sourceSampleRate <= 0.0 || source.lengthInSamples <= 0)
+    if (! (sourceSampleRate > 0.0 && sourceSampleRate <= maxSampleRate) || source.lengthInSamples <= 0)
         return;
-    length = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max() - 4, source.lengthInSamples);
-    if (maxSeconds > 0.0)
-        length = juce::jmin (length, (int) (sourceSampleRate * maxSeconds));
+
+    // A file's header may claim any length: read no more frames than its bytes can hold.
+    juce::int64 frames = juce::jmin (source.lengthInSamples, (juce::int64) maxFrames);
+    if (source.input != nullptr && source.input->getTotalLength() >= 0)
+    {
+        const auto bytesPerFrame = (juce::int64) juce::jmax (1u, source.numChannels * source.bitsPerSample / 8u);
+        frames = juce::jmin (frames, source.input->getTotalLength() / bytesPerFrame);
+    }
+    if (maxSeconds > 0.0 && sourceSampleRate * maxSeconds < (double) frames)
+        frames = (juce::int64) (sourceSampleRate * maxSeconds);
+    if (frames <= 0)
+        return;
+    length = (int) frames;
+
     data = std::make_unique<juce::AudioBuffer<float>> (juce::jmin (2, (int) source.numChannels), length + 4);
     data->clear();
     source.read (data.get(), 0, length + 4, 0, true, true);
-    attackSamples = juce::roundToInt (attackSeconds * sourceSampleRate);
-    releaseSamples = juce::roundToInt (releaseSeconds * sourceSampleRate);
+    // Float files can hold anything; what reaches the voices is a finite sample within full scale.
+    for (int ch = 0; ch < data->getNumChannels(); ++ch)
+    {
+        auto* samples = data->getWritePointer (ch);
+        for (int i = 0; i < data->getNumSamples(); ++i)
+            samples[i] = std::isfinite (samples[i]) ? juce::jlimit (-1.0f, 1.0f, samples[i]) : 0.0f;
+    }
+
+    const auto toSamples = [this] (double seconds)
+    {
+        return std::isfinite (seconds) ? juce::roundToInt (juce::jlimit (0.0, maxEnvelopeSeconds, seconds) * sourceSampleRate) : 0;
+    };
+    attackSamples = toSamples (attackSeconds);
+    releaseSamples = toSamples (releaseSeconds);
 }
 
 void VekSamplerVoice::startNote (int note, float velocity, juce::SynthesiserSound* s, int)

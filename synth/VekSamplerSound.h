@@ -24,6 +24,11 @@ public:
     bool getLoop() const { return loop; }
     const juce::BigInteger& getNotes() const { return notes; }
 
+    // Bounds for what a bank may ask for: beyond them a file is broken, not a sound.
+    static constexpr double maxSampleRate = 768000.0;
+    static constexpr int maxFrames = 1 << 24;
+    static constexpr double maxEnvelopeSeconds = 60.0;
+
 private:
     juce::String name;
     std::unique_ptr<juce::AudioBuffer<float>> data;

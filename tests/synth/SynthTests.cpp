@@ -309,3 +309,38 @@ TEST (Synth, TheSparseSpectrumGivesTheSameTable)
     for (int i = 0; i < size; i += 97)
         ASSERT_EQ (sparse[(size_t) i], full[(size_t) i]) << i;
 }
+
+TEST (Synth, WhatAFileHoldsIsBoundedBeforeItSounds)
+{
+    // Float files can carry NaN, infinity and absurd values; envelopes can ask for any time.
+    const float inf = std::numeric_limits<float>::infinity();
+    auto sound = soundFrom ({ 0.5f, std::nanf (""), inf, -inf, 1.0e30f, -3.0f, -0.25f, 0.0f }, 1.0e300, std::nan (""), false);
+    const auto* data = sound->getAudioData();
+    ASSERT_NE (data, nullptr);
+    const std::vector<float> expected { 0.5f, 0.0f, 0.0f, 0.0f, 1.0f, -1.0f, -0.25f, 0.0f };
+    for (int i = 0; i < (int) expected.size(); ++i)
+        EXPECT_EQ (data->getSample (0, i), expected[(size_t) i]) << "sample " << i;
+    EXPECT_EQ (sound->getAttackSamples(), juce::roundToInt (VekSamplerSound::maxEnvelopeSeconds * 1000.0));
+    EXPECT_EQ (sound->getReleaseSamples(), 0);
+    for (float s : play (sound.get(), 64))
+        EXPECT_TRUE (std::isfinite (s));
+
+    // A header that claims more frames than the file holds: only what the bytes can hold is kept.
+    juce::MemoryBlock bytes;
+    {
+        juce::AudioBuffer<float> long_ (1, 100000);
+        long_.clear();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::MemoryOutputStream (bytes, false), 1000.0, 1, 32, {}, 0));
+        writer->writeFromAudioSampleBuffer (long_, 0, long_.getNumSamples());
+    }
+    bytes.setSize (4000);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (bytes, false), true));
+    ASSERT_NE (reader, nullptr);
+    juce::BigInteger notes;
+    notes.setRange (0, 128, true);
+    VekSamplerSound cut ("cut", *reader, notes, 69, 0.0, 0.0, 0.0, false);
+    EXPECT_GT (reader->lengthInSamples, 99999);
+    EXPECT_LE (cut.getLength(), 1000);
+}
