@@ -1,4 +1,6 @@
 #include "VekConversion.h"
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -31,6 +33,42 @@ namespace
             }
         }
         return deepest;
+    }
+
+    bool startsWith (const char* text, size_t length, size_t at, const char* prefix)
+    {
+        const auto n = std::strlen (prefix);
+        return at + n <= length && std::memcmp (text + at, prefix, n) == 0;
+    }
+
+    // JUCE's XML parser loops forever on a processing instruction followed by text, and expands
+    // the entities a DOCTYPE declares without bound. Nothing this program writes holds either
+    // (past an opening declaration), so text from outside that does is refused.
+    bool hasOnlyPlainMarkup (const char* text, size_t length)
+    {
+        size_t i = 0;
+        if (startsWith (text, length, 0, "\xef\xbb\xbf"))
+            i = 3;
+        while (i < length && juce::CharacterFunctions::isWhitespace (text[i]))
+            ++i;
+        if (startsWith (text, length, i, "<?xml"))
+        {
+            while (i < length && ! startsWith (text, length, i, "?>"))
+                ++i;
+            if (i == length)
+                return false;
+            i += 2;
+        }
+        for (; i + 1 < length; ++i)
+        {
+            if (text[i] != '<')
+                continue;
+            if (text[i + 1] == '?')
+                return false;
+            if (text[i + 1] == '!' && ! startsWith (text, length, i, "<!--") && ! startsWith (text, length, i, "<![CDATA["))
+                return false;
+        }
+        return true;
     }
 
     void writeBigEndian (juce::MemoryOutputStream& out, int value) { out.writeIntBigEndian (value); }
@@ -89,10 +127,18 @@ std::unique_ptr<juce::XmlElement> VekConversion::getXmlFromBinary (const void* d
         size -= 8;
     }
 
-    const auto length = strnlen (bytes, size);
-    if (length == 0 || ! isValidUtf8 (bytes, length) || nestingDepth (bytes, length) > maxXmlDepth)
+    return parseForeignXml (bytes, size);
+}
+
+std::unique_ptr<juce::XmlElement> VekConversion::parseForeignXml (const char* text, size_t size)
+{
+    if (text == nullptr || size == 0)
         return nullptr;
-    return juce::parseXML (juce::String::fromUTF8 (bytes, (int) length));
+    const auto length = strnlen (text, size);
+    if (length == 0 || length > (size_t) std::numeric_limits<int>::max() || ! isValidUtf8 (text, length)
+         || ! hasOnlyPlainMarkup (text, length) || nestingDepth (text, length) > maxXmlDepth)
+        return nullptr;
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
 }
 
 void VekConversion::copyChunkToFxb (const juce::MemoryBlock& chunk, int fxId, int fxVersion, juce::MemoryBlock& destination)

@@ -11,6 +11,11 @@ namespace VekConversion
         reader trusts lead bytes and steps past the end of malformed text. */
     bool isValidUtf8 (const char* text, size_t length);
 
+    /** Parses XML text that comes from outside (up to its first zero byte); null for text JUCE's
+        parser cannot take safely: malformed UTF-8, processing instructions or a DOCTYPE after the
+        opening declaration, or nesting deeper than any document this program writes. */
+    std::unique_ptr<juce::XmlElement> parseForeignXml (const char* text, size_t size);
+
     /** One-line UTF-8 document text without header, followed by one zero byte. */
     void copyXmlToBinary (const juce::XmlElement& xml, juce::MemoryBlock& destination);
     /** Parses plain XML text, optionally behind JUCE's binary-XML header; null on failure. */

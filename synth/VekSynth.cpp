@@ -1,7 +1,6 @@
 #include "VekSynth.h"
 #include "VekWavetable.h"
 #include "core/VekConversion.h"
-#include <cstring>
 #include "SynthResources.h"
 #include <mutex>
 
@@ -67,12 +66,7 @@ void VekSynth::loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedA
         return; // a sound bank description is a few lines of XML
     juce::MemoryBlock text;
     entry->readIntoMemoryBlock (text);
-    if (text.isEmpty())
-        return;
-    const auto length = strnlen (static_cast<const char*> (text.getData()), text.getSize());
-    if (! VekConversion::isValidUtf8 (static_cast<const char*> (text.getData()), length))
-        return;
-    auto root = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) length));
+    auto root = VekConversion::parseForeignXml (static_cast<const char*> (text.getData()), text.getSize());
     if (root == nullptr || ! root->hasTagName ("soundBank"))
         return;
     const auto type = root->getStringAttribute ("type", "sampler");

@@ -80,6 +80,9 @@ TEST (StateBadInput, BrokenChunksLeaveTheBankUntouched)
         { "fxb without module", bytesOf ("<fxb/>") },
         // A UTF-8 lead byte just before the end made JUCE's parser step over the terminator.
         { "lead byte at the end", rawBytes ("<f\xca") },
+        // JUCE's parser loops forever on a processing instruction followed by text.
+        { "processing instruction before text", bytesOf ("<fxb><?p?>t</fxb>") },
+        { "DOCTYPE with entities", bytesOf ("<!DOCTYPE fxb [<!ENTITY a \"aaaaaaaa\">]><fxb>&a;</fxb>") },
         { "lead bytes inside a bank", rawBytes ("<fxb><mod i=\"2\" n=\"harmovia\" v=\"2.9.0\"><cm>\xff\xff</cm></mod></fxb>") },
     };
 

@@ -183,6 +183,7 @@ TEST (Synth, BrokenSoundBanksAddNothing)
         { "sampler without its WAV", zipOf ({ { "bank.xml", "<soundBank><sounds><sound rootMidiNote=\"60\"/></sounds></soundBank>" } }) },
         { "harmonics out of range", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables><wavetable numberOfHarmonics=\"2\" rootMidiNote=\"60\"><harmonics><harmonic number=\"-4\" amplitude=\"1\"/><harmonic number=\"9\" amplitude=\"1\"/></harmonics></wavetable></wavetables></soundBank>" } }) },
         { "no harmonics", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables><wavetable numberOfHarmonics=\"0\"/></wavetables></soundBank>" } }) },
+        { "processing instruction before text", zipOf ({ { "bank.xml", "<?xml version=\"1.0\"?><soundBank type=\"wavetable\"><?p?>t</soundBank>" } }) },
         { "empty description", zipOf ({ { "bank.xml", "" } }) },
         { "malformed UTF-8", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables>\xca" } }) },
         { "absurd harmonic count", zipOf ({ { "bank.xml", "<soundBank type=\"wavetable\"><wavetables><wavetable numberOfHarmonics=\"-7\"/></wavetables></soundBank>" } }) },
