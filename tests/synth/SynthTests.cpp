@@ -168,7 +168,8 @@ TEST (Synth, BrokenSoundBanksAddNothing)
     {
         juce::ZipFile::Builder builder;
         for (auto& [name, text] : entries)
-            builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (text.data(), text.size()), true), 0, name, juce::Time (2022, 0, 1, 0, 0));
+            // Moved in, not copied: JUCE's copy of an empty block hands memcpy a null pointer.
+            builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock (text.data(), text.size())), 0, name, juce::Time (2022, 0, 1, 0, 0));
         auto out = std::make_unique<juce::MemoryOutputStream>();
         builder.writeToStream (*out, nullptr);
         return juce::MemoryBlock (out->getData(), out->getDataSize());
