@@ -116,22 +116,16 @@ VekTransportModule* VekHarmoviaModule::getTransport() const
     return dynamic_cast<VekTransportModule*> (getTransportModule());
 }
 
-bool VekHarmoviaModule::isSongPositionOutOfRange (int numSamples) const
-{
-    auto* transport = getTransport();
-    return transport != nullptr && transport->getSongPositionInSamples() >= 2147483647.0 - numSamples;
-}
-
 void VekHarmoviaModule::afterBlock (int numSamples)
 {
     if (auto* transport = getTransport())
         transport->advanceRunningSampleCount (numSamples);
 }
 
+// Positions are kept as doubles (exact to 2^53 samples, years at any rate): every block runs,
+// however long the clock has been counting.
 void VekHarmoviaModule::processInternal (int numSamples)
 {
-    if (isSongPositionOutOfRange (numSamples))
-        return;
     for (int childId : { MidiInputModuleId, TransportModuleId, SpaceModuleId, MidiOutputModuleId, SynthModuleId })
         if (auto* module = container->getModule (childId))
             module->process (numSamples);

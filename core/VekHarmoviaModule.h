@@ -62,8 +62,6 @@ protected:
     virtual void createChildModules();
     /** The module at the space module's id (tests put a stand-in there). */
     virtual VekModule* createSpaceModule();
-    /** True when the song position is so far out that its sample index would overflow. */
-    virtual bool isSongPositionOutOfRange (int numSamples) const;
     virtual void afterBlock (int numSamples);
     VekTransportModule* getTransport() const;
 

@@ -213,10 +213,12 @@ void VekModule::releaseResources()
     setIsPrepared (false);
 }
 
+// A panic silences what sounded before this block: it is settled first, so that the events
+// of the block itself (a host's first note among them) still play.
 void VekModule::process (int numSamples)
 {
-    processInternal (numSamples);
     fixAnyPanic();
+    processInternal (numSamples);
     setParameterChangedSinceLastProcess (false);
 }
 

@@ -5,11 +5,23 @@ VekMidiInputDeviceManager::VekMidiInputDeviceManager (std::shared_ptr<VekMidiDev
 
 VekMidiInputDeviceManager::~VekMidiInputDeviceManager()
 {
-    const juce::ScopedLock sl (deviceLock);
-    for (auto& input : openInputs)
-        input->stop();
-    activeInput.reset();
-    openInputs.clear();
+    std::vector<std::shared_ptr<VekMidiInputPort>> closing;
+    {
+        const juce::ScopedLock sl (deviceLock);
+        activeInput.reset();
+        closing.swap (openInputs);
+    }
+    closePorts (closing);
+}
+
+// A port's device thread holds the port's own lock while it calls back into this manager, which
+// takes the device lock; stopping or destroying a port takes the port's lock. So ports are taken
+// out under the device lock and stopped and destroyed only after it is released.
+void VekMidiInputDeviceManager::closePorts (std::vector<std::shared_ptr<VekMidiInputPort>>& ports)
+{
+    for (auto& port : ports)
+        port->stop();
+    ports.clear();
 }
 
 juce::XmlElement* VekMidiInputDeviceManager::getXml() const
@@ -49,17 +61,21 @@ void VekMidiInputDeviceManager::setMidiInputEnabled (const juce::String& name, b
     }
     else
     {
-        const juce::ScopedLock sl (deviceLock);
-        for (auto it = openInputs.rbegin(); it != openInputs.rend(); ++it)
+        std::vector<std::shared_ptr<VekMidiInputPort>> closing;
         {
-            if ((*it)->getName() != name)
-                continue;
-            (*it)->stop();
-            if (*it == activeInput)
-                setActiveMidiInput ({});
-            openInputs.erase (std::next (it).base());
-            break;
+            const juce::ScopedLock sl (deviceLock);
+            for (auto it = openInputs.rbegin(); it != openInputs.rend(); ++it)
+            {
+                if ((*it)->getName() != name)
+                    continue;
+                if (*it == activeInput)
+                    activeInput.reset();
+                closing.push_back (std::move (*it));
+                openInputs.erase (std::next (it).base());
+                break;
+            }
         }
+        closePorts (closing);
     }
     sendChangeMessage();
 }
@@ -90,9 +106,15 @@ void VekMidiInputDeviceManager::handleIncomingMidiMessage (juce::MidiInput* sour
 {
     if (source == nullptr)
         return;
-    auto active = getActiveMidiInput();
-    if (active != nullptr && active->getName() == source->getName())
-        handleMessageFromPort (active.get(), message);
+    // No owning copy of the port here: the last owner would destroy it on the device's own thread.
+    VekMidiInputPort* active = nullptr;
+    {
+        const juce::ScopedLock sl (deviceLock);
+        if (activeInput != nullptr && activeInput->getName() == source->getName())
+            active = activeInput.get();
+    }
+    if (active != nullptr)
+        handleMessageFromPort (active, message);
 }
 
 void VekMidiInputDeviceManager::handleMessageFromPort (VekMidiInputPort* port, const juce::MidiMessage& message)
@@ -132,6 +154,12 @@ void VekMidiInputDeviceManager::setActiveMidiInput (const juce::String& name)
     for (const auto& input : openInputs)
         if (name.isNotEmpty() && input->getName() == name)
             activeInput = input;
+}
+
+bool VekMidiInputDeviceManager::isActiveMidiInput (const juce::String& name) const
+{
+    const juce::ScopedLock sl (deviceLock);
+    return activeInput != nullptr && activeInput->getName() == name;
 }
 
 std::shared_ptr<VekMidiInputPort> VekMidiInputDeviceManager::getActiveMidiInput() const

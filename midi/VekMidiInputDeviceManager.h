@@ -27,9 +27,13 @@ public:
     virtual void getEnabledMidiInputNames (std::vector<std::wstring>& out) const;
     virtual void disableAllMidiInputs();
     virtual void setActiveMidiInput (const juce::String& name);
+    /** An owning handle on the active input, for the message thread (the audio thread asks
+        isActiveMidiInput, so that it never ends up destroying a port). */
     virtual std::shared_ptr<VekMidiInputPort> getActiveMidiInput() const;
+    virtual bool isActiveMidiInput (const juce::String& name) const;
 
 private:
+    static void closePorts (std::vector<std::shared_ptr<VekMidiInputPort>>& ports);
     void handleMessageFromPort (VekMidiInputPort* port, const juce::MidiMessage& message) override;
 
     std::shared_ptr<VekMidiDeviceBackend> backend;

@@ -174,7 +174,6 @@ void VekMidiInputModule::processInternal (int numSamples)
 void VekMidiInputModule::collectMidiInput (juce::MidiBuffer& buffer, int numSamples)
 {
     int channel = 0, source = 0;
-    juce::String deviceName;
     {
         auto* p = getMidiFromChannelParameter();
         const juce::ScopedLock sl (p->getLock());
@@ -184,8 +183,13 @@ void VekMidiInputModule::collectMidiInput (juce::MidiBuffer& buffer, int numSamp
         auto* p = getMidiFromDeviceParameter();
         const juce::ScopedLock sl (p->getLock());
         source = p->getValueIndex();
-        if (source >= VekMidiFromDeviceDomain::getFirstMidiFromDevice() && p->getValue() != nullptr)
-            deviceName = juce::String (p->getValue()->getDisplayValue().c_str());
+        // The name is copied only when the device changes: a block must not allocate.
+        auto* value = p->getValue();
+        if (source >= VekMidiFromDeviceDomain::getFirstMidiFromDevice() && value != nullptr && ! value->hasDisplayValue (sourceDeviceName))
+        {
+            sourceDeviceName = value->getDisplayValue();
+            sourceDevicePortName = juce::String (sourceDeviceName.c_str());
+        }
     }
 
     if (source == VekMidiFromDeviceDomain::getMidiFromNotConnected() || source < 0)
@@ -218,15 +222,14 @@ void VekMidiInputModule::collectMidiInput (juce::MidiBuffer& buffer, int numSamp
     }
     else
     {
-        collectFromDevice (buffer, numSamples, channel, deviceName);
+        collectFromDevice (buffer, numSamples, channel, sourceDevicePortName);
     }
 }
 
 void VekMidiInputModule::collectFromDevice (juce::MidiBuffer& buffer, int numSamples, int channel, const juce::String& deviceName)
 {
     auto* manager = getMidiInputGroupModule()->getDeviceManager();
-    auto active = manager->getActiveMidiInput();
-    if (active == nullptr || active->getName() != deviceName)
+    if (! manager->isActiveMidiInput (deviceName))
         manager->setActiveMidiInput (deviceName);
 
     buffer.clear();

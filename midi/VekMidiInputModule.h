@@ -94,4 +94,6 @@ private:
     int64_t midiClock = 0;
     // Scratch buffer for filtering device MIDI by channel; sized in prepareToPlay.
     juce::MidiBuffer deviceScratch, hostScratch;
+    std::wstring sourceDeviceName;      // the input device last chosen, as the domain names it
+    juce::String sourceDevicePortName;  // the same, as the device manager names it
 };

@@ -129,6 +129,7 @@ void VekMidiOutputModule::prepareToPlay (double sampleRate, int blockSize)
 {
     lastDeviceIndex = lastChannelIndex = -1;
     lastDeviceName.clear();
+    lastDevicePortName = {};
     clearOutputs();
     pendingEvents.clear();
     for (auto* buffer : { &pendingEvents, &current, &routed, &scratch })
@@ -164,7 +165,11 @@ void VekMidiOutputModule::processInternal (int numSamples)
 
     pendingEvents.addEvents (*in->getBuffer(), 0, farFuture - numSamples, 0);
     splitFuture (current, pendingEvents, numSamples);
-    fixAnyPanic (current);
+    if (muteAtNextBlock)
+    {
+        muteBefore (current);
+        muteAtNextBlock = false;
+    }
     dispatchMidiOutput (current, *host->getBuffer(), *synth->getBuffer(), numSamples);
 }
 
@@ -177,13 +182,21 @@ void VekMidiOutputModule::splitFuture (juce::MidiBuffer& now, juce::MidiBuffer& 
     pending.swapWith (scratch);
 }
 
-void VekMidiOutputModule::fixAnyPanic (juce::MidiBuffer& now)
+void VekMidiOutputModule::fixAnyPanic()
 {
     if (! getIsPanic())
         return;
-    now.clear();
-    VekMidiHelper::muteAllChannels (now, false, 0);
+    pendingEvents.clear();
+    muteAtNextBlock = true;
     setIsPanic (false);
+}
+
+void VekMidiOutputModule::muteBefore (juce::MidiBuffer& now)
+{
+    scratch.clear();
+    VekMidiHelper::muteAllChannels (scratch, false, 0);
+    scratch.addEvents (now, 0, -1, 0); // at equal positions, later additions follow
+    now.swapWith (scratch);
 }
 
 void VekMidiOutputModule::dispatchMidiOutput (juce::MidiBuffer& now, juce::MidiBuffer& hostOutput, juce::MidiBuffer& synthOutput, int numSamples)
@@ -192,13 +205,16 @@ void VekMidiOutputModule::dispatchMidiOutput (juce::MidiBuffer& now, juce::MidiB
     synthOutput.clear();
 
     int deviceIndex = 0, channelIndex = 0;
-    std::wstring deviceName;
+    bool sameName = true;
+    std::wstring changedName; // read only when the destination's name changed: rare
     {
         auto* p = getMidiToDeviceParameter();
         const juce::ScopedLock sl (p->getLock());
         deviceIndex = p->getValueIndex();
-        if (auto* value = p->getValue())
-            deviceName = value->getDisplayValue();
+        auto* value = p->getValue();
+        sameName = value != nullptr ? value->hasDisplayValue (lastDeviceName) : lastDeviceName.empty();
+        if (! sameName && value != nullptr)
+            changedName = value->getDisplayValue();
     }
     {
         auto* p = getMidiToChannelParameter();
@@ -206,23 +222,33 @@ void VekMidiOutputModule::dispatchMidiOutput (juce::MidiBuffer& now, juce::MidiB
         channelIndex = p->getValueIndex();
     }
 
+    const auto takeName = [this] (std::wstring& name)
+    {
+        std::swap (name, lastDeviceName);
+        lastDevicePortName = fromWide (lastDeviceName);
+    };
+
+    juce::String portName = lastDevicePortName;
     if (lastDeviceIndex >= 0 && lastChannelIndex >= 0 && ! lastDeviceName.empty())
     {
-        if (deviceIndex != lastDeviceIndex || channelIndex != lastChannelIndex || deviceName != lastDeviceName)
+        if (deviceIndex != lastDeviceIndex || channelIndex != lastChannelIndex || ! sameName)
         {
             // This block silences the previous destination on the previous channel.
             now.clear();
             VekMidiHelper::muteAllChannels (now, false, 0);
             std::swap (deviceIndex, lastDeviceIndex);
             std::swap (channelIndex, lastChannelIndex);
-            std::swap (deviceName, lastDeviceName);
+            if (! sameName)
+                takeName (changedName);
         }
     }
     else
     {
         lastDeviceIndex = deviceIndex;
         lastChannelIndex = channelIndex;
-        lastDeviceName = deviceName;
+        if (! sameName)
+            takeName (changedName);
+        portName = lastDevicePortName;
     }
 
     if (now.isEmpty())
@@ -235,13 +261,13 @@ void VekMidiOutputModule::dispatchMidiOutput (juce::MidiBuffer& now, juce::MidiB
     else if (deviceIndex == VekMidiToDeviceDomain::getMidiToBuiltinSynth())
         synthOutput.swapWith (routed);
     else if (deviceIndex >= VekMidiToDeviceDomain::getFirstMidiToDevice())
-        sendMidiToDevice (deviceName, routed, numSamples);
+        sendMidiToDevice (portName, routed, numSamples);
 }
 
-void VekMidiOutputModule::sendMidiToDevice (const std::wstring& deviceName, const juce::MidiBuffer& buffer, int numSamples)
+void VekMidiOutputModule::sendMidiToDevice (const juce::String& deviceName, const juce::MidiBuffer& buffer, int numSamples)
 {
     auto* manager = getMidiOutputGroupModule()->getMidiDeviceManager();
-    const int index = manager->getEnabledMidiOutputIndex (fromWide (deviceName));
+    const int index = manager->getEnabledMidiOutputIndex (deviceName);
     if (index < 0)
         return;
     for (const auto meta : buffer)

@@ -87,14 +87,20 @@ public:
     virtual VekTransportModule* getTransportModule() const;
     virtual VekMidiOutputGroupModule* getMidiOutputGroupModule() const;
 
-    using VekModule::fixAnyPanic;
+    /** Drops the events queued before a panic; the next block starts with all notes off. */
+    void fixAnyPanic() override;
     void splitFuture (juce::MidiBuffer& current, juce::MidiBuffer& pending, int numSamples);
-    void fixAnyPanic (juce::MidiBuffer& current);
     void dispatchMidiOutput (juce::MidiBuffer& current, juce::MidiBuffer& hostOutput, juce::MidiBuffer& synthOutput, int numSamples);
-    void sendMidiToDevice (const std::wstring& deviceName, const juce::MidiBuffer& buffer, int numSamples);
+    void sendMidiToDevice (const juce::String& deviceName, const juce::MidiBuffer& buffer, int numSamples);
 
 private:
+    /** Puts all-notes-off on every channel at the block's start, before the block's own events. */
+    void muteBefore (juce::MidiBuffer& current);
+
     int lastDeviceIndex = -1, lastChannelIndex = -1;
+    // The destination's name, kept in both forms so that a block reads it without copying it.
     std::wstring lastDeviceName;
+    juce::String lastDevicePortName;
+    bool muteAtNextBlock = false;
     juce::MidiBuffer pendingEvents, current, routed, scratch;
 };

@@ -17,6 +17,8 @@ public:
     bool getValueIsIndex() const override { return false; }
     int getControlType() const override { return ControlCustom; }
     bool isValidFloatValue (float v) const override { return v >= minimum && v <= maximum; }
+    float getMinimum() const { return minimum; }
+    float getMaximum() const { return maximum; }
 
 private:
     std::wstring name, longName, toolTip;

@@ -4,11 +4,13 @@
 
 namespace
 {
-    /** Copies what a play head reports into the record the transport keeps. */
+    /** Copies what a play head reports into the record the transport keeps. A play head that
+        reports neither tempo nor musical position (JUCE's standalone player reports only time)
+        is no transport to follow: the own clock runs then. */
     bool readPlayHead (juce::AudioPlayHead& playHead, VekTransportModule::PositionInfo& info)
     {
         const auto reported = playHead.getPosition();
-        if (! reported.hasValue())
+        if (! reported.hasValue() || (! reported->getBpm().hasValue() && ! reported->getPpqPosition().hasValue()))
             return false;
         info.bpm = reported->getBpm().orFallback (120.0);
         if (const auto sig = reported->getTimeSignature())
@@ -109,13 +111,6 @@ double VekTransportModule::ownClockQuarterNotes (double tempo) const
     return sampleRate > 0.0 ? runningSampleCount / sampleRate * (tempo / 60.0) : 0.0;
 }
 
-double VekTransportModule::getSongPositionInSamples() const
-{
-    if (position.bpm <= 0.0 || sampleRate <= 0.0)
-        return 0.0;
-    return std::floor (sampleRate / (position.bpm / 60.0) * position.ppqPosition);
-}
-
 void VekTransportModule::processInternal (int)
 {
     PositionInfo info;
@@ -137,6 +132,9 @@ void VekTransportModule::calculateNewSongPosition (PositionInfo& info)
             info.timeSigNumerator = 4;
         if (info.timeSigDenominator == 0)
             info.timeSigDenominator = 4;
+        info.bpm = acceptedHostNumber (getBpmParameter(), info.bpm, position.bpm);
+        info.timeSigNumerator = (int) acceptedHostNumber (getTimeSigNumeratorParameter(), info.timeSigNumerator, position.timeSigNumerator);
+        info.timeSigDenominator = (int) acceptedHostNumber (getTimeSigDenominatorParameter(), info.timeSigDenominator, position.timeSigDenominator);
 
         bool changed = false, running = false;
         syncTransportToHost (info, changed, running);
@@ -149,6 +147,17 @@ void VekTransportModule::calculateNewSongPosition (PositionInfo& info)
     info = position;
     info.isPlaying = getIsTransportPlaying();
     info.ppqPosition = ownClockQuarterNotes (info.bpm);
+}
+
+// A host number the parameter would refuse would be offered again every block, each time with a
+// message and a rewind: out of range it is clamped to the range, without meaning (zero, negative,
+// not finite) the last accepted number stays.
+double VekTransportModule::acceptedHostNumber (VekParameter* parameter, double reported, double last) const
+{
+    const auto* domain = dynamic_cast<const VekNumberDomain*> (parameter->getDomain());
+    if (domain == nullptr || ! std::isfinite (reported) || reported <= 0.0)
+        return last;
+    return juce::jlimit ((double) domain->getMinimum(), (double) domain->getMaximum(), reported);
 }
 
 void VekTransportModule::syncTransportToHost (PositionInfo& info, bool& changed, bool& running)

@@ -59,8 +59,6 @@ public:
     double getSampleRate() const { return sampleRate; }
     /** The stored position record, read on the audio thread by modules that run in the same block. */
     const PositionInfo& getPosition() const { return position; }
-    /** The song position in samples, or 0 while tempo or sample rate are unknown. */
-    double getSongPositionInSamples() const;
 
 private:
     VekTransportStateDomain* stateDomain() const;
@@ -70,6 +68,7 @@ private:
     double ownClockQuarterNotes (double tempo) const;
     bool shouldConsultHost() const;
     void setNumberParameter (VekParameter* parameter, double value);
+    double acceptedHostNumber (VekParameter* parameter, double reported, double last) const;
 
     VekTransportDomainSet* domainSet = nullptr;
     PositionInfo position;

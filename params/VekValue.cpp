@@ -32,6 +32,11 @@ std::wstring VekValue::getDisplayValue() const
     return buffer;
 }
 
+bool VekValue::hasDisplayValue (const std::wstring& text) const
+{
+    return displayValue.empty() ? getDisplayValue() == text : displayValue == text;
+}
+
 double VekValue::getNumericDisplayValue() const { return vekLeadingNumber (getDisplayValue()); }
 
 std::wstring VekValue::getLongDisplayValue() const

@@ -20,6 +20,8 @@ public:
     virtual VekDomain* getDomain() const;
     /** The short label, or the host value with six decimals when the label is empty. */
     virtual std::wstring getDisplayValue() const;
+    /** Whether the short label is this text; compares without copying (for the audio thread). */
+    bool hasDisplayValue (const std::wstring& text) const;
     virtual double getNumericDisplayValue() const;
     virtual std::wstring getLongDisplayValue() const;
     virtual std::wstring getToolTip() const;

@@ -68,7 +68,7 @@ void VekSpaceModule::initialize()
         s->setKeyValue (currentKey);
         s->setLoseFocusOnDisabledCells (false);
     }
-    focusLiveSpace = liveGrid.get();
+    focusLiveSpace = soundingLiveSpace = liveGrid.get();
     otherLiveSpace = livePiano.get();
     prepareChordToCellMappings();
     gridKeyboard.addListener (this);
@@ -167,14 +167,18 @@ void VekSpaceModule::updateCellFilterId()
     cellFilterId = currentScale != nullptr && currentKey != nullptr ? text : "";
 }
 
+// The id names the chord set the enumerator really lists: the filter the current chord domain
+// holds (a filter value's set number is its id), not the filter parameter, which a program switch
+// moves ahead of the domain until its messages arrive. Called with the grid's lock held, also on
+// the audio thread before each fit; the text fits std::string's own buffer, so nothing allocates.
 void VekSpaceModule::updateChordEnumeratorId()
 {
     auto* assist = getChordAssistValue();
-    auto* filter = lockedValue (getChordFilterParameter());
+    auto* domain = chordDomain();
     char text[16];
-    if (assist != nullptr && filter != nullptr)
-        std::snprintf (text, sizeof (text), "A%02xF%02x", assist->getId(), filter->getId());
-    chordEnumeratorId = assist != nullptr && filter != nullptr ? text : "";
+    if (assist != nullptr && domain != nullptr)
+        std::snprintf (text, sizeof (text), "A%02xF%02x", assist->getId(), domain->getValueFilter());
+    chordEnumeratorId = assist != nullptr && domain != nullptr ? text : "";
 }
 
 void VekSpaceModule::prepareChordToCellMappings()
@@ -261,12 +265,13 @@ void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
     if (from (getChordFilterParameter()))
     {
         auto* filter = lockedValue (getChordFilterParameter());
-        if (auto* domain = chordDomain(); domain != nullptr && filter != nullptr)
-            domain->setValueFilter (filter->getDefinesSet());
         if (liveGrid != nullptr)
         {
-            // The audio thread reads the enumerator id during chord fitting, under this lock.
+            // The audio thread enumerates the chords and names them with the enumerator id during
+            // chord fitting, under this lock: the list and its id change together.
             const juce::ScopedLock grid (liveGrid->getLock());
+            if (auto* domain = chordDomain(); domain != nullptr && filter != nullptr)
+                domain->setValueFilter (filter->getDefinesSet());
             prepareChordToCellMappings();
         }
         return;
@@ -331,5 +336,12 @@ void VekSpaceModule::fixAnyPanic()
     }
     gridKeyboard.reset();
     pianoKeyboard.reset();
+    // The MIDI input forgets its held notes in a panic: the gate they held open closes, so that
+    // the next note (the same note again, too) opens it and plays.
+    if (triggerGateOpen)
+    {
+        triggerGateOpen = false;
+        gateTimeStamp.setHasChanged();
+    }
     setIsPanic (false);
 }

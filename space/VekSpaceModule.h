@@ -102,6 +102,8 @@ public:
                                     const std::vector<int>* resultOctaves, std::vector<int>& out);
     static int modulateNote (int note, VekScaleValue* fromScale, VekKeyValue* fromKey, VekScaleValue* toScale, VekKeyValue* toKey);
     void clearMidiInput (VekLiveSpace* live, bool& changed);
+    /** Switches off every note the keyboard holds and adds the note-offs to out. */
+    void releaseKeyboard (juce::MidiKeyboardState& keyboard, juce::MidiBuffer& out);
     void clearInteractiveInput (VekLiveSpace* live, bool& changed);
     void cloneInteractiveInputState (VekLiveSpace* from, VekLiveSpace* to);
 
@@ -138,6 +140,7 @@ private:
     VekKeyValue* currentKey = nullptr;
     VekLiveSpace* focusLiveSpace = nullptr;
     VekLiveSpace* otherLiveSpace = nullptr;
+    VekLiveSpace* soundingLiveSpace = nullptr; // the focus space whose keyboard last played (audio thread)
     bool triggerGateOpen = false;
     float triggerVelocity = 0.8f;
     int triggerNote = 0;

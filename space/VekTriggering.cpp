@@ -122,6 +122,15 @@ void VekSpaceModule::processInteractiveInput (int numSamples, bool& changed)
     if (outCable == nullptr || outCable->getBuffer() == nullptr || focusLiveSpace == nullptr)
         return;
 
+    if (focusLiveSpace != soundingLiveSpace)
+    {
+        // The old focus space's chord is about to be replaced by the new one's mirror: switch its
+        // notes off through its own keyboard, or nothing would ever release them.
+        if (soundingLiveSpace != nullptr)
+            releaseKeyboard (keyboardFor (soundingLiveSpace), *outCable->getBuffer());
+        soundingLiveSpace = focusLiveSpace;
+    }
+
     auto& played = focusLiveSpace->getInteractiveInputState()->getPlayedCells();
     const auto before = played.getTimeStamp();
     bool rendered = false;
@@ -143,6 +152,14 @@ void VekSpaceModule::processInteractiveInput (int numSamples, bool& changed)
 
     gateTimeStamp.clearChanges();
     cloneInteractiveInputState (focusLiveSpace, otherLiveSpace);
+}
+
+void VekSpaceModule::releaseKeyboard (juce::MidiKeyboardState& keyboard, juce::MidiBuffer& out)
+{
+    keyboard.allNotesOff (0);
+    scratchEvents.clear();
+    keyboard.processNextMidiBuffer (scratchEvents, 0, 1, true);
+    out.addEvents (scratchEvents, 0, -1, 0);
 }
 
 void VekSpaceModule::renderInteractiveInput (VekLiveSpace* live, bool& changed)
@@ -305,6 +322,7 @@ void VekSpaceModule::transformCellToChord (VekCell* cell, VekSpace* space, int i
 
     const bool compact = isAssist (VekChordAssistDomain::FitMostCompact);
     const bool best = isAssist (VekChordAssistDomain::FitBest);
+    updateChordEnumeratorId(); // a program switch may have changed the chord list since the last fit
     space->findChordsFittingSpace (cell, scratchFits, compact ? RankByCompactness : RankByPreference, compact || best, this, this);
     if (scratchFits.empty())
         return;

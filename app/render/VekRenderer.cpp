@@ -222,7 +222,12 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
         track.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60000000.0 / tempo)), 0.0);
         track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (signature.first, signature.second), 0.0);
         for (const auto* event : chords)
-            track.addEvent (event->message, std::round (event->message.getTimeStamp()));
+        {
+            // addEvent's second argument shifts the stamp; the stamp itself is the tick.
+            auto m = event->message;
+            m.setTimeStamp (std::round (m.getTimeStamp()));
+            track.addEvent (m);
+        }
         track.sort();
         track.updateMatchedPairs();
         juce::MidiFile file;

@@ -212,15 +212,15 @@ namespace
         plugin.setStateInformation (rewritten.getData(), (int) rewritten.getSize());
     }
 
-    juce::MidiBuffer playNote (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blocks, float& peak)
+    juce::MidiBuffer playNote (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blocks, float& peak, int note = 60)
     {
         juce::MidiBuffer out;
         peak = 0.0f;
         for (int block = 0; block < blocks; ++block)
         {
             juce::MidiBuffer midi;
-            if (block == 1) // block 0 lets the panics of the parameter changes pass
-                midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+            if (block == 0) // the first block after prepareToPlay, as in a bounce that starts with a note
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
             audio.clear();
             plugin.processBlock (audio, midi);
             out.addEvents (midi, 0, -1, block * 512);
@@ -270,5 +270,15 @@ TEST (HostedPlugin, AHostNoteBecomesAChord)
             notes.push_back (meta.getMessage().getNoteNumber());
     std::sort (notes.begin(), notes.end());
     EXPECT_EQ (notes, (std::vector<int> { 60, 64, 67 })) << "the chord leaves as MIDI to the host";
+    plugin.releaseResources();
+
+    parameters[8]->setValueNotifyingHost (0.0f); // "Mouse click triggers cell": host notes pass through
+    runMessages (20);
+    EXPECT_EQ (parameters[8]->getCurrentValueAsText(), "Mouse Cl");
+    plugin.prepareToPlay (48000.0, 512);
+    int passed = 0;
+    for (const auto meta : playNote (plugin, audio, 2, peak, 62))
+        passed += meta.getMessage().isNoteOn() && meta.getMessage().getNoteNumber() == 62 ? 1 : 0;
+    EXPECT_EQ (passed, 1) << "the first block's note passes through";
     plugin.releaseResources();
 }

@@ -3,6 +3,9 @@
 #include "midi/VekMidiInputDeviceManager.h"
 #include "midi/VekMidiOutputDeviceManager.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -125,4 +128,110 @@ TEST (MidiDevices, OutputsSendOnlyToEnabledDevices)
     outputs.disableAllMidiOutputs();
     std::unique_ptr<juce::XmlElement> xml (outputs.getXml());
     EXPECT_EQ (xml->getNumChildElements(), 0);
+}
+
+namespace
+{
+    /** Ports that behave like ALSA's: a device thread holds the port's lock while it calls back,
+        and stopping a port takes that lock. */
+    class ThreadedBackend : public VekMidiDeviceBackend
+    {
+    public:
+        struct Port : VekMidiInputPort
+        {
+            Port (juce::String n, VekMidiPortCallback& c) : name (std::move (n)), callback (c) {}
+            ~Port() override { stop(); }
+            juce::String getName() const override { return name; }
+
+            void start() override
+            {
+                running = true;
+                device = std::thread ([this]
+                {
+                    const auto clock = juce::MidiMessage::midiClock();
+                    for (;;)
+                    {
+                        {
+                            const std::lock_guard<std::mutex> held (lock);
+                            if (! running)
+                                return;
+                            callback.handleMessageFromPort (this, clock);
+                        }
+                        std::this_thread::yield();
+                    }
+                });
+            }
+
+            void stop() override
+            {
+                {
+                    const std::lock_guard<std::mutex> held (lock);
+                    running = false;
+                }
+                if (device.joinable())
+                    device.join();
+            }
+
+            juce::String name;
+            VekMidiPortCallback& callback;
+            std::mutex lock;
+            bool running = false;
+            std::thread device;
+        };
+
+        juce::StringArray getInputNames() override { return { "Keys", "Pads" }; }
+        juce::StringArray getOutputNames() override { return {}; }
+        std::shared_ptr<VekMidiInputPort> openInput (const juce::String& name, VekMidiPortCallback& callback) override
+        {
+            return std::make_shared<Port> (name, callback);
+        }
+        std::shared_ptr<VekMidiOutputPort> openOutput (const juce::String&) override { return nullptr; }
+    };
+
+    struct CountingCallback : juce::MidiInputCallback
+    {
+        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override { ++count; }
+        std::atomic<int> count { 0 };
+    };
+}
+
+// Enabling, disabling and restoring inputs while their devices deliver clock: a lock taken in the
+// wrong order freezes the host. A watchdog ends the run if it does.
+TEST (MidiDevices, TogglingInputsWhileTheyDeliverNeverDeadlocks)
+{
+    std::atomic<bool> done { false };
+    std::thread watchdog ([&done]
+    {
+        for (int waited = 0; ! done; ++waited)
+        {
+            if (waited > 1200)
+            {
+                std::fprintf (stderr, "MidiDevices: input toggling deadlocked\n");
+                std::_Exit (1);
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
+    });
+
+    {
+        VekMidiInputDeviceManager manager (std::make_shared<ThreadedBackend>());
+        CountingCallback callback;
+        manager.addMidiInputCallback (&callback);
+        for (int i = 0; i < 200; ++i)
+        {
+            manager.setMidiInputEnabled ("Keys", true);
+            manager.setMidiInputEnabled ("Pads", true);
+            manager.setActiveMidiInput (i % 2 == 0 ? "Keys" : "Pads");
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+            std::unique_ptr<juce::XmlElement> state (manager.getXml());
+            manager.setFromXml (state.get()); // a state restore closes and reopens both
+            manager.setActiveMidiInput ("Keys");
+            manager.setMidiInputEnabled ("Keys", false);
+        }
+        EXPECT_GT (callback.count.load(), 0) << "the active input delivered";
+        manager.removeMidiInputCallback (&callback);
+    }
+    deliverMessages();
+    done = true;
+    watchdog.join();
 }

@@ -22,13 +22,20 @@ struct FakePlayHead : juce::AudioPlayHead
         if (! reports)
             return {};
         PositionInfo info;
+        if (onlyTime)
+        {
+            // What JUCE's standalone player reports: a clock, no tempo, no musical position.
+            info.setTimeInSamples (0);
+            info.setTimeInSeconds (0.0);
+            return info;
+        }
         info.setBpm (bpm);
         info.setTimeSignature (TimeSignature { numerator, denominator });
         info.setPpqPosition (ppq);
         info.setIsPlaying (playing);
         return info;
     }
-    bool reports = true;
+    bool reports = true, onlyTime = false;
     double bpm = 120.0, ppq = 0.0;
     int numerator = 4, denominator = 4;
     bool playing = false;

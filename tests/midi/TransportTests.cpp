@@ -203,19 +203,135 @@ TEST (Transport, HostTempoAndMetreReachTheParameters)
     instrument.filter->setPlayHead (nullptr);
 }
 
-TEST (Transport, ASongPositionBeyondTheSampleRangeSkipsTheBlock)
+TEST (Transport, APlayHeadReportingOnlyTimeLeavesTheOwnClockInCharge)
 {
-    Instrument instrument;
+    Instrument instrument (true);
     auto& t = instrument.transport();
+    auto& input = instrument.input();
+    FakePlayHead head;
+    head.onlyTime = true;
+    instrument.filter->setPlayHead (&head);
+
+    setNumber (t.getBpmParameter(), 100.0f);
+    setNumber (t.getTimeSigNumeratorParameter(), 3.0f);
+    for (int i = 0; i < 3; ++i)
+        instrument.block ({});
+    deliverMessages();
+    EXPECT_FALSE (positionOf (t).hostSync);
+    EXPECT_FLOAT_EQ (t.getBpmParameter()->getFloatValue(), 100.0f);
+    EXPECT_EQ (t.getPosition().bpm, 100.0);
+    EXPECT_EQ (t.getTimeSigNumerator(), 3);
+    setNumber (t.getTimeSigNumeratorParameter(), 4.0f);
+
+    // The song plays at the typed tempo: at 100 bpm the eight pulses of a 4/4 bar are 14400
+    // samples apart (12000 at the 120 bpm a play head without tempo would stand for).
+    instrument.setInput (input.getMidiFromDeviceParameter(), L"Track");
+    instrument.setInput (input.getMidiFromFileParameter(), L"8 pulses loop");
+    t.restartTransport();
+    deliverMessages();
+    ASSERT_TRUE (t.getIsTransportPlaying());
+    std::vector<long long> onsets;
+    for (long long block = 0; block < 300 && onsets.size() < 3; ++block)
+    {
+        instrument.block ({});
+        for (const auto meta : instrument.cableA())
+            if (meta.getMessage().isNoteOn())
+                onsets.push_back (block * 480 + meta.samplePosition);
+    }
+    ASSERT_EQ (onsets.size(), 3u);
+    EXPECT_EQ (onsets[2] - onsets[1], 14400);
+
+    // MIDI clock is followed: six clocks after a song position pointer re-anchor the own clock.
+    instrument.setInput (input.getMidiFromDeviceParameter(), L"VST host");
+    juce::MidiBuffer pointer;
+    pointer.addEvent (juce::MidiMessage::songPositionPointer (16), 0);
+    instrument.block (pointer, 0);
+    EXPECT_EQ (t.getRunningSampleCount(), 16 * 0.25 * 28800.0);
+    for (int i = 0; i < 6; ++i)
+    {
+        juce::MidiBuffer clock;
+        clock.addEvent (juce::MidiMessage::midiClock(), 0);
+        instrument.block (clock, 0);
+    }
+    EXPECT_EQ (t.getRunningSampleCount(), std::floor (28800.0 / 24.0 * 102.0));
+    instrument.filter->setPlayHead (nullptr);
+}
+
+// Hosts report tempos the tempo parameter refuses; each must be settled once, not offered to the
+// parameter again in every block.
+TEST (Transport, AHostTempoOutsideTheRangeIsSettledOnceAndQuietly)
+{
+    struct Case { double reported, settled; };
+    const Case cases[] = { { 0.0, 100.0 }, { 10.0, 20.0 }, { 1500.0, 999.0 }, { std::nan (""), 100.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reported);
+        Instrument instrument;
+        auto& t = instrument.transport();
+        FakePlayHead head;
+        head.bpm = 100.0;
+        instrument.filter->setPlayHead (&head);
+        instrument.block ({});
+        deliverMessages();
+        ASSERT_FLOAT_EQ (t.getBpmParameter()->getFloatValue(), 100.0f);
+
+        RecordingSink tempo, transport;
+        t.getBpmParameter()->addMessageSink (&tempo);
+        t.getTransportSignal()->addMessageSink (&transport);
+        head.bpm = c.reported;
+        for (int i = 0; i < 20; ++i)
+        {
+            instrument.block ({});
+            deliverMessages();
+        }
+        EXPECT_EQ (t.getPosition().bpm, c.settled);
+        EXPECT_FLOAT_EQ (t.getBpmParameter()->getFloatValue(), (float) c.settled);
+        EXPECT_LE (tempo.messages.size(), 1u) << "at most one tempo message";
+        EXPECT_LE (transport.count (BeatChanged), 1) << "no rewind in every block";
+        t.getBpmParameter()->removeMessageSink (&tempo);
+        t.getTransportSignal()->removeMessageSink (&transport);
+        instrument.filter->setPlayHead (nullptr);
+    }
+}
+
+// The own clock counts on while stopped: after 2^31 samples (12.4 hours at 48 kHz) it must still
+// play, and a restart still starts from the top.
+TEST (Transport, BlocksPlayOnAfterTwoToTheThirtyOneSamples)
+{
+    Instrument instrument (true);
+    auto& t = instrument.transport();
+    auto& space = instrument.space();
+    instrument.set (instrument.input().getMidiFromDeviceParameter(), L"VST host");
+    instrument.set (space.getCellTriggerParameter(), L"Midi Nte");
+    instrument.set (instrument.output().getMidiToDeviceParameter(), L"Built-in synth");
     setNumber (t.getBpmParameter(), 120.0f);
     t.startTransport();
     deliverMessages();
 
-    t.setRunningSampleCount (2147483647.0 - 100.0);
-    instrument.block ({}, 0); // computes the position
-    const double before = t.getRunningSampleCount();
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
-    instrument.block (midi, 480);
-    EXPECT_EQ (t.getRunningSampleCount(), before) << "nothing ran, not even the clock";
+    for (double position : { 2147483647.0 - 100.0, 2147483648.0 * 3.0 })
+    {
+        SCOPED_TRACE (position);
+        t.setRunningSampleCount (position);
+        juce::MidiBuffer on, off;
+        on.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        instrument.block (on);
+        EXPECT_GT (countNoteOns (instrument.cableB()), 0) << "the note plays its chord";
+        EXPECT_GT (t.getRunningSampleCount(), position) << "the clock runs";
+        float peak = 0.0f;
+        for (int i = 0; i < 5; ++i)
+        {
+            juce::AudioBuffer<float> audio (2, 480);
+            audio.clear();
+            juce::MidiBuffer none;
+            instrument.filter->processBlock (audio, none);
+            peak = std::max (peak, audio.getMagnitude (0, 0, 480));
+        }
+        EXPECT_GT (peak, 0.01f) << "and the synth sounds it";
+        off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+        instrument.block (off);
+    }
+
+    t.restartTransport();
+    deliverMessages();
+    EXPECT_EQ (t.getRunningSampleCount(), 0.0) << "a restart starts from the top";
 }

@@ -91,6 +91,71 @@ TEST (Render, AMelodyBecomesMajorTriadsAndSound)
     EXPECT_LE (peak, 1.0f);
 }
 
+// The chord file must line up with the melody it came from: each chord starts where its note
+// does, moved at most to the start of the block that carried the note.
+TEST (Render, ChordsInTheMidiFileStartWithTheirNotes)
+{
+    struct Case { int format, division; double tempo; int numerator, denominator; };
+    const Case cases[] = { { 0, 480, 120.0, 4, 4 }, { 1, 96, 90.0, 3, 4 }, { 1, 480, 100.0, 6, 8 }, { 0, 96, 100.0, 4, 4 } };
+    const double sampleRate = 48000.0, blockSize = 256.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("format " + std::to_string (c.format) + ", division " + std::to_string (c.division) + ", "
+                      + std::to_string ((int) c.tempo) + " bpm");
+        TempFolder temp;
+        juce::MidiMessageSequence meta, notes;
+        meta.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60.0e6 / c.tempo)), 0.0);
+        meta.addEvent (juce::MidiMessage::timeSignatureMetaEvent (c.numerator, c.denominator), 0.0);
+        const int melody[] = { 60, 62, 64, 65, 67, 69, 71, 72, 71, 69, 67, 65 };
+        for (int i = 0; i < (int) std::size (melody); ++i)
+        {
+            notes.addEvent (juce::MidiMessage::noteOn (1, melody[i], 0.8f), (double) i * c.division);
+            notes.addEvent (juce::MidiMessage::noteOff (1, melody[i]), (i + 0.9) * c.division);
+        }
+        juce::MidiFile in;
+        in.setTicksPerQuarterNote (c.division);
+        if (c.format == 0)
+        {
+            meta.addSequence (notes, 0.0);
+            meta.updateMatchedPairs();
+            in.addTrack (meta);
+        }
+        else
+        {
+            in.addTrack (meta);
+            in.addTrack (notes);
+        }
+        {
+            juce::FileOutputStream out (temp.file ("melody.mid"));
+            ASSERT_TRUE (out.openedOk());
+            ASSERT_TRUE (in.writeTo (out, c.format));
+        }
+
+        const auto run = render ({ "--midi", temp.file ("melody.mid").getFullPathName(), "--program", "EDU-C Major Chord",
+                                   "--trigger", "Midi triggers note", "-r", "48000", "-B", "256",
+                                   "--midi-out", temp.file ("chords.mid").getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        juce::FileInputStream chordStream (temp.file ("chords.mid"));
+        juce::MidiFile chordFile;
+        ASSERT_TRUE (chordFile.readFrom (chordStream));
+        const double ticksPerQuarter = chordFile.getTimeFormat();
+        std::map<double, std::set<int>> chords;
+        for (const auto* e : noteOnsOf (temp.file ("chords.mid")))
+            chords[e->message.getTimeStamp() / ticksPerQuarter].insert (e->message.getNoteNumber());
+        ASSERT_EQ (chords.size(), std::size (melody));
+
+        const double blockInQuarters = blockSize / (sampleRate * 60.0 / c.tempo);
+        auto chord = chords.begin();
+        for (int i = 0; i < (int) std::size (melody); ++i, ++chord)
+        {
+            EXPECT_LE (chord->first, i + 1.0e-3) << "note " << i;
+            EXPECT_GE (chord->first, i - blockInQuarters - 1.0e-3) << "note " << i;
+            EXPECT_EQ (*chord->second.begin() % 12, melody[i] % 12) << "note " << i << " roots its chord";
+        }
+    }
+}
+
 TEST (Render, TheSameCommandGivesTheSameMidiFile)
 {
     TempFolder temp;

@@ -1,4 +1,5 @@
 #include "midi/InstrumentFixture.h"
+#include <set>
 
 namespace
 {
@@ -228,6 +229,34 @@ TEST (Triggering, AMidiNoteRootsOnTheCellNearestTheHoveredOne)
     midi.addEvent (juce::MidiMessage::noteOn (1, 70, 0.7f), 0);
     clicker.block (midi);
     EXPECT_EQ (clicker.space().getLastTouchedRootCell(), hovered) << "the hovered cell itself holds the note";
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 70), 0);
+    clicker.block (off);
+
+    // Hovering a cell of another note: the cell of 70 clearly nearest to it roots the note.
+    const auto clearlyNearestTo = [&] (VekCell* target)
+    {
+        for (auto* cell : space->getCells())
+        {
+            if (cell->getNote() == 70 || ! cell->getIsEnabled())
+                continue;
+            bool clearly = true;
+            for (auto* other : cells)
+                clearly = clearly && (other == target || cell->getDistanceTo (target) < 0.75 * cell->getDistanceTo (other));
+            if (clearly)
+                return cell;
+        }
+        return (VekCell*) nullptr;
+    };
+    for (auto* target : { cells.front(), cells.back() })
+    {
+        auto* elsewhere = clearlyNearestTo (target);
+        ASSERT_NE (elsewhere, nullptr);
+        clicker.hover (elsewhere);
+        clicker.block (midi);
+        EXPECT_EQ (clicker.space().getLastTouchedRootCell(), target) << "hovering note " << elsewhere->getNote();
+        clicker.block (off);
+    }
 
     Clicker plain (L"[1:2]", L"Ch Anywh", L"U", L"Root", L"Midi Nte", L"Tr Click", true);
     plain.set (plain.input().getMidiFromDeviceParameter(), L"VST host");
@@ -270,6 +299,56 @@ TEST (Triggering, CycleWalksTheRankedCandidatesAndBestPlaysTheFirst)
     }
 }
 
+// A note may arrive in the very block of a program switch, before the switch's messages: the
+// chord lists fitted then must not be remembered as the other program's.
+TEST (Triggering, FittedChordsFollowEachProgramAcrossSwitches)
+{
+    Instrument instrument (true);
+    auto& s = instrument.space();
+    instrument.set (instrument.input().getMidiFromDeviceParameter(), L"VST host");
+    struct Program { int index; const wchar_t* filter; int filterSet; const wchar_t* key; std::set<int> scale; size_t size; };
+    const Program programs[] = { { 0, L"Triads", 2, L"C", { 0, 2, 4, 5, 7, 9, 11 }, 3 },
+                                 { 1, L"Dyads", 1, L"F", { 0, 2, 4, 5, 7, 9, 10 }, 2 } };
+    for (const auto& p : programs)
+    {
+        instrument.filter->setCurrentProgram (p.index);
+        deliverMessages();
+        instrument.block ({});
+        for (auto [parameter, value] : { std::pair { s.getSpaceParameter(), L"LH" }, { s.getCellTriggerParameter(), L"Midi Nte" },
+                                         { s.getChordAssistParameter(), L"Fit Cycl" }, { s.getVoicingParameter(), L"Root" },
+                                         { s.getScaleParameter(), L"Major" }, { s.getKeyParameter(), p.key },
+                                         { s.getChordFilterParameter(), p.filter } })
+            instrument.set (parameter, value);
+    }
+
+    juce::MidiBuffer on, off;
+    on.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    for (const auto& p : { programs[0], programs[1], programs[0] })
+    {
+        SCOPED_TRACE ("program " + std::to_string (p.index));
+        instrument.filter->setCurrentProgram (p.index);
+        instrument.block (on); // the switch's messages have not arrived yet
+        instrument.block (off);
+        deliverMessages();
+        instrument.block ({});
+        for (int play = 0; play < 16; ++play)
+        {
+            instrument.block (on);
+            std::set<int> notes;
+            for (const auto meta : instrument.cableB())
+                if (meta.getMessage().isNoteOn())
+                    notes.insert (meta.getMessage().getNoteNumber());
+            ASSERT_NE (s.getLastTouchedChord(), nullptr);
+            EXPECT_TRUE (s.getLastTouchedChord()->isMemberOfSet (p.filterSet)) << juce::String (s.getLastTouchedChordName().c_str());
+            EXPECT_EQ (notes.size(), p.size);
+            for (int note : notes)
+                EXPECT_EQ (p.scale.count (note % 12), 1u) << "note " << note << " of " << juce::String (s.getLastTouchedChordName().c_str());
+            instrument.block (off);
+        }
+    }
+}
+
 TEST (Triggering, ThePianoMirrorsTheGridsChord)
 {
     Clicker clicker;
@@ -281,6 +360,38 @@ TEST (Triggering, ThePianoMirrorsTheGridsChord)
         mirrored.push_back (cell->getNote());
     std::sort (mirrored.begin(), mirrored.end());
     EXPECT_EQ (mirrored, (std::vector<int> { 60, 64, 67 }));
+}
+
+// With "Trigger & hold cell" a grid chord sounds after the button is up. When the piano takes the
+// focus and plays, the grid's chord must stop in MIDI out and in the synth, not hang on.
+TEST (Triggering, MovingTheFocusReleasesTheHeldChordOfTheOldFocus)
+{
+    Clicker clicker (L"Octaves", L"Ch Anywh", L"M", L"Root", L"Mouse Cl", L"Tr & Hold");
+    clicker.set (clicker.output().getMidiToDeviceParameter(), L"Built-in synth");
+    auto& s = clicker.space();
+    clicker.touch (60); // the button goes up: with hold, the touch stays
+    clicker.block ({});
+    clicker.block ({});
+    ASSERT_TRUE (notesOf (clicker.cableC()).empty()) << "held, nothing new";
+
+    s.getCommandSignal()->signal (VekMessage::buildContext ((VekFrom) VekSpaceModule::pianoViewId, FocusSpaceViewChanged));
+    deliverMessages();
+    {
+        auto* piano = s.getLivePianoSpace();
+        const juce::ScopedLock sl (piano->getLock());
+        piano->getInteractiveInputState()->touchCell (piano->getSpace()->findCellForNote (62), 0.8f);
+    }
+    clicker.block ({});
+    EXPECT_EQ (offNotes (clicker.cableB()), (std::vector<int> { 60, 64, 67 }));
+    EXPECT_EQ (onNotes (clicker.cableB()), (std::vector<int> { 62, 66, 69 }));
+
+    std::vector<int> held;
+    auto& voices = *clicker.synth().getSynth();
+    for (int i = 0; i < voices.getNumVoices(); ++i)
+        if (auto* voice = voices.getVoice (i); voice->isVoiceActive() && voice->isKeyDown())
+            held.push_back (voice->getCurrentlyPlayingNote());
+    std::sort (held.begin(), held.end());
+    EXPECT_EQ (held, (std::vector<int> { 62, 66, 69 })) << "the synth holds only the piano's chord";
 }
 
 TEST (Triggering, MouseModeShowsIncomingNotesAndPassesThemThrough)
