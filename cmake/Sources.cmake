@@ -4,6 +4,7 @@ set(HARMOVIA_SOURCES
     core/VekFocusController.cpp
     core/VekHarmoviaModule.cpp
     core/VekMessage.cpp
+    core/VekMessageQueue.cpp
     core/VekModule.cpp
     core/VekModuleContainer.cpp
     core/VekModuleState.cpp

@@ -1,4 +1,6 @@
 #include "VekMessage.h"
+#include "VekMessageQueue.h"
+#include <atomic>
 #include <ctime>
 
 VekMessage::VekMessage (int c, int t, void* s) : context (c), timeStamp (t), source (s) {}
@@ -34,10 +36,18 @@ int VekMessageSinkList::getNumSinks() const
     return (int) sinks.size();
 }
 
+VekMessageSinkList::VekMessageSinkList()
+{
+    VekMessageQueue::getInstance(); // the queue is made on a message-side thread, never on the audio thread
+}
+
 void VekMessageSinkList::sendMessage (void* source, int context, int timeStamp)
 {
     const juce::ScopedLock sl (lock);
-    if (! sinks.empty())
+    if (sinks.empty())
+        return;
+    auto* queue = VekMessageQueue::getInstanceWithoutCreating();
+    if (queue == nullptr || ! queue->post (selfReference, source, context, timeStamp))
         postMessage (new VekMessage (context, timeStamp, source));
 }
 
@@ -69,4 +79,21 @@ void VekMessageSinkList::handleMessage (const juce::Message& message)
 {
     if (auto* m = dynamic_cast<const VekMessage*> (&message))
         sendSynchronousMessage (m->source, m->context, m->timeStamp);
+}
+
+void vekDeliverPostedMessages (int hops)
+{
+    auto* mm = juce::MessageManager::getInstance();
+    for (int hop = 0; hop < hops; ++hop)
+    {
+        // The queue's records first; then a marker through JUCE's queue: messages there are
+        // delivered in posting order, so once the marker has arrived, everything before it has.
+        if (auto* queue = VekMessageQueue::getInstanceWithoutCreating())
+            queue->deliverQueued();
+        auto done = std::make_shared<std::atomic<bool>> (false);
+        mm->callAsync ([done] { *done = true; });
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+        while (! *done && juce::Time::getMillisecondCounter() < giveUpAt)
+            mm->runDispatchLoopUntil (0);
+    }
 }

@@ -87,7 +87,7 @@ public:
 class VekMessageSinkList : public juce::MessageListener
 {
 public:
-    VekMessageSinkList() = default;
+    VekMessageSinkList();
     ~VekMessageSinkList() override = default;
 
     void addMessageSink (VekMessageSink* sink);
@@ -95,7 +95,8 @@ public:
     void removeAllMessageSinks();
     int getNumSinks() const;
 
-    /** Any thread: posts a message if at least one sink is registered; returns at once. */
+    /** Any thread: posts a message if at least one sink is registered; returns at once, and
+        allocates nothing while the message queue has room (see VekMessageQueue). */
     void sendMessage (void* source, int context, int timeStamp);
     /** Message thread only: calls the sinks from the last to the first. */
     void sendSynchronousMessage (void* source, int context, int timeStamp);
@@ -105,9 +106,16 @@ public:
 private:
     juce::CriticalSection lock;
     std::set<VekMessageSink*> sinks;
+    // Made here, on the constructing thread, so that posting only ever copies it.
+    juce::WeakReference<juce::MessageListener> selfReference { static_cast<juce::MessageListener*> (this) };
 
     JUCE_DECLARE_NON_COPYABLE (VekMessageSinkList)
 };
+
+/** Message thread: delivers every message posted so far and, over `hops` rounds, what their
+    sinks post in turn. For message pumps that must see the effects of what came before (the
+    offline renderer between its set-up steps, tests); hosts run their own message loop. */
+void vekDeliverPostedMessages (int hops = 4);
 
 /** Something that announces changes: parameters, domains, panels. */
 class VekMessageSource

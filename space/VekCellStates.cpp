@@ -39,9 +39,9 @@ void VekCellStates::releaseCell (VekCell* cell)
 
 void VekCellStates::releaseTouchedCells()
 {
-    const auto cells = touched.getCells();
-    for (auto* cell : cells)
-        releaseCell (cell);
+    // From the back, so the list shrinks in place: no copy on the audio thread.
+    while (! touched.getCells().empty())
+        releaseCell (touched.getCells().back());
 }
 
 void VekCellStates::enterCell (VekCell* cell, bool dragging)
@@ -126,7 +126,8 @@ void VekCellStates::clearAllCells()
 // same cells in the same order leaves the set's time stamp alone.
 void VekCellStates::replace (VekCellSet& set, const VekCellList& cells, bool& changed)
 {
-    VekCellSet wanted;
+    auto& wanted = scratchWanted; // reused: the audio thread replaces sets every block
+    wanted.clearCells();
     for (auto* cell : cells)
         wanted.addCell (cell);
 

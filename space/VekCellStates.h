@@ -86,6 +86,7 @@ private:
 
     VekSpace* space = nullptr;
     VekCellSet hovered, focused, touched, highlighted, played, invalidated;
+    VekCellSet scratchWanted;
     bool autoHighlight = true;
     juce::Colour playingColour { juce::Colours::orange };
     juce::CriticalSection lock;

@@ -74,7 +74,10 @@ VekCellSet* VekSpace::findCellSetForChord (const std::vector<int>& intervals, Ve
         return nullptr;
     const juce::ScopedLock sl (lock);
 
-    std::string key = filter != nullptr ? filter->getCellFilterId() : std::string();
+    auto& key = scratchChordKey;
+    key.clear();
+    if (filter != nullptr)
+        key += filter->getCellFilterId();
     computeHashKeyForChord (intervals, root, key, true);
     auto found = cellSetCache.find (key);
     if (found != cellSetCache.end())
@@ -91,7 +94,7 @@ VekCellSet* VekSpace::findCellSetForChord (const std::vector<int>& intervals, Ve
         set->addCell (cell);
     set->setAverageCellDistance (averageDistance);
     auto* result = set.get();
-    cellSetCache.emplace (std::move (key), std::move (set));
+    cellSetCache.emplace (key, std::move (set));
     return result;
 }
 

@@ -77,6 +77,6 @@ private:
     std::unordered_map<std::string, CandidateList> candidateCache;
     mutable juce::CriticalSection lock;
     // Scratch space for chord fitting, reused under the lock so lookups do not allocate.
-    std::string scratchKey;
+    std::string scratchKey, scratchChordKey; // reused under the lock: building a key allocates only once
     VekCellList scratchCandidates;
 };

@@ -21,18 +21,7 @@ namespace
         p->setValue (value, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
     }
 
-    /** Delivers every message posted so far (and what they post), however busy the machine is. */
-    void deliver()
-    {
-        auto* mm = juce::MessageManager::getInstance();
-        for (int hop = 0; hop < 4; ++hop)
-        {
-            auto done = std::make_shared<std::atomic<bool>> (false);
-            mm->callAsync ([done] { *done = true; });
-            for (int i = 0; i < 10000 && ! *done; ++i)
-                mm->runDispatchLoopUntil (1);
-        }
-    }
+    void deliver() { vekDeliverPostedMessages(); }
 
     /** Writes into a temporary file and moves it into place only when complete. */
     bool writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
