@@ -1,52 +1,56 @@
-# The plug-in's own sources, folder by folder.
-set(HARMOVIA_SOURCES
-    core/VekConversion.cpp
-    core/VekFocusController.cpp
-    core/VekHarmoviaModule.cpp
-    core/VekMessage.cpp
-    core/VekMessageQueue.cpp
-    core/VekModule.cpp
-    core/VekModuleContainer.cpp
-    core/VekModuleState.cpp
-    core/VekUtilities.cpp
-    midi/VekMidiDeviceBackend.cpp
-    midi/VekMidiHelper.cpp
-    midi/VekMidiInputDeviceManager.cpp
-    midi/VekMidiInputDomainSet.cpp
-    midi/VekMidiInputModule.cpp
-    midi/VekMidiOutputDeviceManager.cpp
-    midi/VekMidiOutputModule.cpp
-    midi/VekMidiSequencer.cpp
-    midi/VekTransportDomainSet.cpp
-    midi/VekTransportModule.cpp
-    params/VekFilteredLinkDomain.cpp
-    params/VekGeneralDomainSet.cpp
-    params/VekLinkParameter.cpp
-    params/VekParameterSet.cpp
-    params/VekProgramDomainSet.cpp
-    params/VekProgramModule.cpp
-    params/VekPropertySet.cpp
-    params/VekRealDomain.cpp
-    params/VekRealParameter.cpp
-    params/VekValue.cpp
-    space/VekCell.cpp
-    space/VekCellSet.cpp
-    space/VekCellStates.cpp
-    space/VekChordDomains.cpp
-    space/VekChordFitting.cpp
-    space/VekNoteInfo.cpp
-    space/VekPitchDomains.cpp
-    space/VekSpace.cpp
-    space/VekSpaceDomain.cpp
-    space/VekSpaceDomainSet.cpp
-    space/VekSpaceModule.cpp
-    space/VekTriggering.cpp
-    space/VekTile.cpp
-    synth/VekSamplerSound.cpp
-    synth/VekSynth.cpp
-    synth/VekSynthDomainSet.cpp
-    synth/VekSynthModule.cpp
-    synth/VekWavetable.cpp
+# The engine's sources (the instrument without any host or window), folder by folder.
+set(HARMOVIA_ENGINE_SOURCES
+    engine/core/VekConversion.cpp
+    engine/core/VekFocusController.cpp
+    engine/core/VekHarmoviaModule.cpp
+    engine/core/VekHost.cpp
+    engine/core/VekMessage.cpp
+    engine/core/VekMessageQueue.cpp
+    engine/core/VekModule.cpp
+    engine/core/VekModuleContainer.cpp
+    engine/core/VekModuleState.cpp
+    engine/core/VekUtilities.cpp
+    engine/midi/VekMidiDeviceBackend.cpp
+    engine/midi/VekMidiHelper.cpp
+    engine/midi/VekMidiInputDeviceManager.cpp
+    engine/midi/VekMidiInputDomainSet.cpp
+    engine/midi/VekMidiInputModule.cpp
+    engine/midi/VekMidiOutputDeviceManager.cpp
+    engine/midi/VekMidiOutputModule.cpp
+    engine/midi/VekMidiSequencer.cpp
+    engine/midi/VekTransportDomainSet.cpp
+    engine/midi/VekTransportModule.cpp
+    engine/params/VekFilteredLinkDomain.cpp
+    engine/params/VekGeneralDomainSet.cpp
+    engine/params/VekLinkParameter.cpp
+    engine/params/VekParameterSet.cpp
+    engine/params/VekProgramDomainSet.cpp
+    engine/params/VekProgramModule.cpp
+    engine/params/VekPropertySet.cpp
+    engine/params/VekRealDomain.cpp
+    engine/params/VekRealParameter.cpp
+    engine/params/VekValue.cpp
+    engine/space/VekCell.cpp
+    engine/space/VekCellSet.cpp
+    engine/space/VekCellStates.cpp
+    engine/space/VekChordDomains.cpp
+    engine/space/VekChordFitting.cpp
+    engine/space/VekNoteInfo.cpp
+    engine/space/VekPitchDomains.cpp
+    engine/space/VekSpace.cpp
+    engine/space/VekSpaceDomain.cpp
+    engine/space/VekSpaceDomainSet.cpp
+    engine/space/VekSpaceModule.cpp
+    engine/space/VekTile.cpp
+    engine/space/VekTriggering.cpp
+    engine/synth/VekSamplerSound.cpp
+    engine/synth/VekSynth.cpp
+    engine/synth/VekSynthDomainSet.cpp
+    engine/synth/VekSynthModule.cpp
+    engine/synth/VekWavetable.cpp)
+
+# The plug-in's processor over the engine.
+set(HARMOVIA_PLUGIN_SOURCES
     plugin/VekFilter.cpp
     plugin/VekHarmoviaFilter.cpp
     plugin/VekHostParameter.cpp

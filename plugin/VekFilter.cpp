@@ -1,7 +1,7 @@
 #include "VekFilter.h"
 #include "VekHostParameter.h"
-#include "../core/VekUtilities.h"
-#include "../params/VekProgramModule.h"
+#include "core/VekUtilities.h"
+#include "params/VekProgramModule.h"
 #include <cmath>
 
 VekFilter::VekFilter()
@@ -9,6 +9,36 @@ VekFilter::VekFilter()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), false)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // The engine's MIDI choices depend on the format the process was loaded as (JUCE keeps
+    // that for the process, set by the wrapper before it makes a processor).
+    const auto type = juce::PluginHostType::getPluginLoadedAs();
+    const auto as = type == wrapperType_VST ? VekLoadedAs::Vst
+                  : type == wrapperType_VST3 ? VekLoadedAs::Vst3
+                  : type == wrapperType_AudioUnit || type == wrapperType_AudioUnitv3 ? VekLoadedAs::AudioUnit
+                  : type == wrapperType_Standalone ? VekLoadedAs::Standalone
+                  : VekLoadedAs::Other;
+    vekSetLoadedAs (as);
+}
+
+juce::CriticalSection& VekFilter::getAudioCallbackLock()
+{
+    return const_cast<juce::CriticalSection&> (getCallbackLock());
+}
+
+// JUCE's own plug-in host reports a play head that never moves: there the own clock runs. The
+// standalone's player reports time only, which the transport tells apart by itself.
+bool VekFilter::shouldFollowHostTransport() const
+{
+    return wrapperType == wrapperType_Standalone || ! juce::PluginHostType().isJUCEPluginHost();
+}
+
+// The latency flag makes JUCE's VST2 wrapper send an I/O change, the one notice after which some
+// hosts read the program names and the current program again; the latency itself stays 0.
+void VekFilter::programsChanged()
+{
+    updateHostDisplay (juce::AudioProcessor::ChangeDetails().withLatencyChanged (true)
+                                                            .withParameterInfoChanged (true)
+                                                            .withProgramChanged (true));
 }
 
 VekFilter::~VekFilter()
@@ -30,7 +60,7 @@ VekFilter::~VekFilter()
 void VekFilter::initialize()
 {
     container = new VekModuleContainer();
-    container->setFilter (this);
+    container->setHost (this);
     container->setRootModule (createRootModule());
     auto* root = container->getRootModule();
     if (root == nullptr)

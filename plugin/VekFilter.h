@@ -7,11 +7,11 @@
 // host notifications run on the message thread when a parameter's message is delivered;
 // state calls suspend processing around the root module's work.
 
-#include "../core/VekModule.h"
-#include "../core/VekFocusController.h"
+#include "core/VekModule.h"
+#include "core/VekFocusController.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class VekFilter : public juce::AudioProcessor, public VekMessageSource, public VekMessageSink
+class VekFilter : public juce::AudioProcessor, public VekMessageSource, public VekMessageSink, public VekHost
 {
 public:
     VekFilter();
@@ -29,6 +29,12 @@ public:
     virtual bool getIsSuspended() const { return suspendedFlag; }
     virtual void setIsSuspended (bool suspended);
     virtual VekModuleContainer* getContainer() const { return container; }
+
+    // VekHost: what the engine asks of its host.
+    juce::CriticalSection& getAudioCallbackLock() override;
+    juce::AudioPlayHead* getHostPlayHead() const override { return getPlayHead(); }
+    bool shouldFollowHostTransport() const override;
+    void programsChanged() override;
 
     // juce::AudioProcessor
     const juce::String getName() const override;

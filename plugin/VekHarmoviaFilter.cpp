@@ -1,5 +1,5 @@
 #include "VekHarmoviaFilter.h"
-#include "../core/VekHarmoviaModule.h"
+#include "core/VekHarmoviaModule.h"
 
 VekModule* VekHarmoviaFilter::createRootModule()
 {

@@ -19,7 +19,7 @@ namespace
         }
         void getBankData (juce::MemoryBlock& block) override
         {
-            suspendedWhileSaving = suspendedWhileSaving && getContainer()->getFilter()->isSuspended();
+            suspendedWhileSaving = suspendedWhileSaving && static_cast<VekFilter*> (getContainer()->getHost())->isSuspended();
             ProbedRoot::getBankData (block);
         }
         std::vector<bool> suspendCalls;

@@ -1,6 +1,6 @@
 #include "VekParameterSet.h"
 #include "VekLinkParameter.h"
-#include "../core/VekUtilities.h"
+#include "core/VekUtilities.h"
 
 VekParameterSet::VekParameterSet (VekDomainSet*) {}
 

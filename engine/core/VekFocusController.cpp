@@ -1,5 +1,5 @@
 #include "VekFocusController.h"
-#include "../params/VekParameter.h"
+#include "params/VekParameter.h"
 
 void VekFocusController::messageSinkCallback (void* source, int context, int)
 {

@@ -1,5 +1,5 @@
 #include "VekParameter.h"
-#include "../core/VekUtilities.h"
+#include "core/VekUtilities.h"
 #include <cmath>
 
 int VekParameter::notificationContext (int context, VekReason reason)

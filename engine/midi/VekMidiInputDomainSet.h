@@ -4,6 +4,7 @@
 
 #include "params/VekDomainSet.h"
 #include "params/VekRealDomain.h"
+#include "core/VekHost.h"
 #include <vector>
 
 class VekMidiFromDeviceValue : public VekValue
@@ -14,9 +15,6 @@ public:
 };
 using VekMidiFromChannelValue = VekMidiFromDeviceValue;
 using VekMidiFromFileValue = VekMidiFromDeviceValue;
-
-/** True when running inside a plug-in wrapper (VST, VST3, AU), not as the standalone application. */
-bool vekRunsAsPlugin();
 
 class VekMidiFromDeviceDomain : public VekRealDomain
 {

@@ -10,7 +10,7 @@
 #include "VekMessage.h"
 #include "VekRouting.h"
 #include "VekModuleContainer.h"
-#include "../params/VekPropertySet.h"
+#include "params/VekPropertySet.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 #include <atomic>

@@ -1,12 +1,4 @@
 #include "VekMidiInputDomainSet.h"
-#include <juce_audio_processors/juce_audio_processors.h>
-
-bool vekRunsAsPlugin()
-{
-    using P = juce::AudioProcessor;
-    const auto type = juce::PluginHostType::getPluginLoadedAs();
-    return type == P::wrapperType_VST || type == P::wrapperType_VST3 || type == P::wrapperType_AudioUnit || type == P::wrapperType_AudioUnitv3;
-}
 
 VekMidiFromDeviceDomain::VekMidiFromDeviceDomain (VekDomainSet* set) : VekRealDomain (set)
 {
@@ -20,8 +12,7 @@ void VekMidiFromDeviceDomain::updateValues (const std::vector<std::wstring>& dev
                                     { L"Track", L"Midi track", L"Built-in midi input tracks" } };
     if (vekRunsAsPlugin())
     {
-        const auto type = juce::PluginHostType::getPluginLoadedAs();
-        const bool au = type == juce::AudioProcessor::wrapperType_AudioUnit || type == juce::AudioProcessor::wrapperType_AudioUnitv3;
+        const bool au = vekGetLoadedAs() == VekLoadedAs::AudioUnit;
         const wchar_t* host = au ? L"AU host" : L"VST host";
         fixed.push_back ({ host, host, L"Connected to host application hosting VST plug-in" });
     }

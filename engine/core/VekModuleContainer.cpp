@@ -1,7 +1,6 @@
 #include "VekModuleContainer.h"
 #include "VekModule.h"
-#include "../params/VekProgramModule.h"
-#include "../plugin/VekFilter.h"
+#include "params/VekProgramModule.h"
 
 VekModule* VekModuleMap::findModule (int id) const
 {
@@ -26,5 +25,5 @@ VekProgramModule* VekModuleContainer::getProgramModule() const
 
 juce::CriticalSection& VekModuleContainer::getCallbackLock()
 {
-    return filter != nullptr ? const_cast<juce::CriticalSection&> (filter->getCallbackLock()) : detachedCallbackLock;
+    return host != nullptr ? host->getAudioCallbackLock() : detachedCallbackLock;
 }

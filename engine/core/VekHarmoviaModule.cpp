@@ -1,12 +1,12 @@
 #include "VekHarmoviaModule.h"
 #include "VekConversion.h"
 #include "VekUtilities.h"
-#include "../params/VekProgramModule.h"
-#include "../midi/VekTransportModule.h"
-#include "../midi/VekMidiInputModule.h"
-#include "../midi/VekMidiOutputModule.h"
-#include "../synth/VekSynthModule.h"
-#include "../space/VekSpaceModule.h"
+#include "params/VekProgramModule.h"
+#include "midi/VekTransportModule.h"
+#include "midi/VekMidiInputModule.h"
+#include "midi/VekMidiOutputModule.h"
+#include "synth/VekSynthModule.h"
+#include "space/VekSpaceModule.h"
 #include "HarmoviaResources.h"
 
 VekHarmoviaModule::VekHarmoviaModule (VekModuleContainer* c) : VekModule (c, moduleId)

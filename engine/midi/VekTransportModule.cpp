@@ -1,5 +1,4 @@
 #include "VekTransportModule.h"
-#include "plugin/VekFilter.h"
 #include <cmath>
 
 namespace
@@ -89,13 +88,10 @@ bool VekTransportModule::getIsTransportPlaying() const { return isState (stateDo
 bool VekTransportModule::getIsTransportArmed() const { return isState (stateDomain()->getArmed()); }
 bool VekTransportModule::getIsTransportStopped() const { return isState (stateDomain()->getStopped()); }
 
-// Inside JUCE's own plug-in host the transport always runs its own clock.
 bool VekTransportModule::shouldConsultHost() const
 {
-    auto* filter = container->getFilter();
-    if (filter != nullptr && filter->wrapperType == juce::AudioProcessor::wrapperType_Standalone)
-        return true;
-    return ! juce::PluginHostType().isJUCEPluginHost();
+    auto* host = container->getHost();
+    return host != nullptr && host->shouldFollowHostTransport();
 }
 
 void VekTransportModule::prepareToPlay (double rate, int)
@@ -121,8 +117,8 @@ void VekTransportModule::processInternal (int)
 
 void VekTransportModule::calculateNewSongPosition (PositionInfo& info)
 {
-    auto* filter = container->getFilter();
-    auto* playHead = consultHost && filter != nullptr ? filter->getPlayHead() : nullptr;
+    auto* host = container->getHost();
+    auto* playHead = consultHost && host != nullptr ? host->getHostPlayHead() : nullptr;
     if (playHead != nullptr && readPlayHead (*playHead, info))
     {
         hostSync = true;

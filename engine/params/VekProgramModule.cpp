@@ -1,6 +1,5 @@
 #include "VekProgramModule.h"
-#include "../core/VekUtilities.h"
-#include "../plugin/VekFilter.h"
+#include "core/VekUtilities.h"
 
 VekProgramModule::VekProgramModule (VekModuleContainer* c) : VekModule (c, moduleId) {}
 
@@ -112,8 +111,6 @@ void VekProgramModule::handleMessage (void* source, int context, int timeStamp)
         const juce::ScopedLock sl (getCallbackLock());
         switchTreeTo (parameter->getValueIndex());
     }
-    if (auto* filter = container->getFilter())
-        filter->updateHostDisplay (juce::AudioProcessor::ChangeDetails().withLatencyChanged (true)
-                                                                         .withParameterInfoChanged (true)
-                                                                         .withProgramChanged (true));
+    if (auto* host = container->getHost())
+        host->programsChanged();
 }

@@ -2,15 +2,14 @@
 #include "VekMidiHelper.h"
 #include "VekTransportModule.h"
 #include "core/VekUtilities.h"
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "core/VekHost.h"
 #include <stdexcept>
 
 namespace
 {
     bool runsAsVst()
     {
-        const auto type = juce::PluginHostType::getPluginLoadedAs();
-        return type == juce::AudioProcessor::wrapperType_VST || type == juce::AudioProcessor::wrapperType_VST3;
+        return vekGetLoadedAs() == VekLoadedAs::Vst || vekGetLoadedAs() == VekLoadedAs::Vst3;
     }
 
     constexpr int farFuture = 2147483647;

@@ -1,6 +1,8 @@
 #pragma once
-// The root module (id 2): builds the fixed tree of child modules, owns the six cables between
-// them and runs the children in a fixed order for every audio block.
+// The root module (id 2), the engine's composition root: builds the fixed tree of child modules,
+// owns the six cables between them and runs the children in a fixed order for every audio block.
+// Whatever hosts the engine (the plug-in's processor) makes a container, attaches itself as the
+// container's VekHost and hands the root to it; nothing in the engine knows the host's type.
 
 #include "VekModule.h"
 

@@ -2,7 +2,7 @@
 // The values a parameter can take. Discrete domains hold VekValue objects; continuous domains
 // hold none and only test floats. A domain's lock is the lock of every parameter over it.
 
-#include "../core/VekMessage.h"
+#include "core/VekMessage.h"
 #include "VekValue.h"
 #include <vector>
 

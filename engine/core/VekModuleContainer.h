@@ -2,12 +2,12 @@
 // What all modules of one processor share: the module map, the host parameter map, the id
 // allocators, the general domains and the general signal (whose Panic silences everything).
 
-#include "../params/VekParameterSet.h"
-#include "../params/VekGeneralDomainSet.h"
+#include "params/VekParameterSet.h"
+#include "params/VekGeneralDomainSet.h"
+#include "VekHost.h"
 #include <map>
 
 class VekModule;
-class VekFilter;
 class VekProgramModule;
 
 struct VekIdAllocator
@@ -42,14 +42,15 @@ public:
     virtual void setRootModule (VekModule* module) { rootModule = module; }
     virtual VekIdAllocator& getHostParamIdAllocator() { return hostParamIdAllocator; }
     virtual VekIdAllocator& getHiddenParamIdAllocator() { return hiddenParamIdAllocator; }
-    virtual void setFilter (VekFilter* f) { filter = f; }
-    virtual VekFilter* getFilter() const { return filter; }
+    /** What hosts the engine (the plug-in's processor), or null in tools and engine tests. */
+    virtual void setHost (VekHost* h) { host = h; }
+    virtual VekHost* getHost() const { return host; }
     virtual VekGeneralDomainSet* getGeneralDomainSet() { return &generalDomainSet; }
     virtual VekProgramModule* getProgramModule() const;
     virtual VekParameterSet* getGeneralParameterSet() { return generalParameterSet.get(); }
     virtual VekParameter* getGeneralSignal() { return generalParameterSet->getParameters().front(); }
 
-    /** The processor's callback lock, or a lock of the container when no processor is attached. */
+    /** The host's audio callback lock, or a lock of the container when no host is attached. */
     juce::CriticalSection& getCallbackLock();
 
 private:
@@ -58,7 +59,7 @@ private:
     VekModule* rootModule = nullptr;
     VekIdAllocator hostParamIdAllocator { 0, 1, 0 };
     VekIdAllocator hiddenParamIdAllocator { -1, -1, -1 };
-    VekFilter* filter = nullptr;
+    VekHost* host = nullptr;
     VekGeneralDomainSet generalDomainSet;
     std::unique_ptr<VekParameterSet> generalParameterSet;
     juce::CriticalSection detachedCallbackLock;
