@@ -6,6 +6,7 @@
 #include "space/VekSpaceModule.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <algorithm>
 #include <fstream>
 
 
@@ -29,10 +30,7 @@ namespace
         return t.tv_sec + t.tv_nsec * 1.0e-9;
     }
 
-    void deliver()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
+    void deliver() { vekDeliverPostedMessages(); }
 
     void setByText (VekParameter* p, const wchar_t* text)
     {
@@ -85,67 +83,95 @@ static void BM_MemoryPerInstance (benchmark::State& state)
     }
 }
 
-// A built-in song drives "Midi triggers note" with "Fit chord to scale (cycle)" into the synth,
-// at 48 kHz in blocks of 64 samples.
-static void BM_AudioBlock (benchmark::State& state)
+namespace
 {
-    std::unique_ptr<VekHarmoviaFilter> filter (static_cast<VekHarmoviaFilter*> (createPluginFilter()));
-    auto* root = static_cast<VekHarmoviaModule*> (filter->getContainer()->getRootModule());
-    auto* space = static_cast<VekSpaceModule*> (root->getSpaceModule());
-    auto* transport = static_cast<VekTransportModule*> (root->getTransportModule());
-    filter->setCurrentProgram (17); // "CLASS-LoHi 2 in C": Longuet-Higgins, C major
-    setByText (space->getCellTriggerParameter(), L"Midi Nte");
-    setByText (space->getChordAssistParameter(), L"Fit Cycl");
-    deliver();
-
-    const int blockSize = 64;
-    const double sampleRate = 48000.0;
-    filter->prepareToPlay (sampleRate, blockSize);
-    transport->restartTransport();
-    deliver();
-
-    juce::AudioBuffer<float> audio (2, blockSize);
-    juce::MidiBuffer midi;
-    const int blocks = (int) state.range (0);
-    for (auto _ : state)
+    /** What one pass of the song cost, block by block. */
+    struct SongRun
     {
-        double total = 0.0, worst = 0.0, worstCpu = 0.0;
-        std::vector<double> cpuTimes;
-        cpuTimes.reserve ((size_t) blocks);
-        int worstBlock = -1;
-        int notes = 0;
+        std::vector<double> cpuSeconds;
+        double wallSeconds = 0.0, worstWallSeconds = 0.0;
+        int soundingBlocks = 0;
+    };
+
+    // A built-in song drives "Midi triggers note" with "Fit chord to scale (cycle)" into the
+    // synth, at 48 kHz in blocks of 64 samples, on a fresh instance (so every run fills the same
+    // caches at the same blocks).
+    SongRun playSong (int blocks, int blockSize, double sampleRate)
+    {
+        std::unique_ptr<VekHarmoviaFilter> filter (static_cast<VekHarmoviaFilter*> (createPluginFilter()));
+        auto* root = static_cast<VekHarmoviaModule*> (filter->getContainer()->getRootModule());
+        auto* space = static_cast<VekSpaceModule*> (root->getSpaceModule());
+        auto* transport = static_cast<VekTransportModule*> (root->getTransportModule());
+        filter->setCurrentProgram (17); // "CLASS-LoHi 2 in C": Longuet-Higgins, C major
+        setByText (space->getCellTriggerParameter(), L"Midi Nte");
+        setByText (space->getChordAssistParameter(), L"Fit Cycl");
+        vekDeliverPostedMessages();
+        filter->prepareToPlay (sampleRate, blockSize);
+        transport->restartTransport();
+        vekDeliverPostedMessages();
+
+        SongRun run;
+        run.cpuSeconds.reserve ((size_t) blocks);
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
         for (int b = 0; b < blocks; ++b)
         {
             midi.clear();
             const auto start = Clock::now();
             const double cpuStart = threadSeconds();
             filter->processBlock (audio, midi);
-            const double cpu = threadSeconds() - cpuStart;
+            run.cpuSeconds.push_back (threadSeconds() - cpuStart);
             const double seconds = std::chrono::duration<double> (Clock::now() - start).count();
-            worstCpu = std::max (worstCpu, cpu);
-            cpuTimes.push_back (cpu);
-            total += seconds;
-            if (seconds > worst)
-                worstBlock = b;
-            worst = std::max (worst, seconds);
-            notes += audio.getMagnitude (0, 0, blockSize) > 0.001f ? 1 : 0;
+            run.wallSeconds += seconds;
+            run.worstWallSeconds = std::max (run.worstWallSeconds, seconds);
+            run.soundingBlocks += audio.getMagnitude (0, 0, blockSize) > 0.001f ? 1 : 0;
             if (b % 20 == 0) // about every 27 ms of audio, as a host's message thread would run
-            {
-                state.PauseTiming();
-                deliver(); // the message thread keeps up with the blocks' announcements
-                state.ResumeTiming();
-            }
+                vekDeliverPostedMessages (1);
         }
-        const double blockDuration = blockSize / sampleRate;
-        state.counters["mean_percent"] = 100.0 * total / blocks / blockDuration;
-        state.counters["worst_wall_percent"] = 100.0 * worst / blockDuration;
-        state.counters["worst_cpu_percent"] = 100.0 * worstCpu / blockDuration;
-        std::sort (cpuTimes.begin(), cpuTimes.end());
-        state.counters["p999_cpu_percent"] = 100.0 * cpuTimes[cpuTimes.size() * 999 / 1000] / blockDuration;
-        state.counters["sounding_blocks"] = notes;
-        state.counters["worst_block"] = worstBlock;
+        filter->releaseResources();
+        return run;
     }
-    filter->releaseResources();
+
+    double percentile (std::vector<double> values, double fraction)
+    {
+        std::sort (values.begin(), values.end());
+        return values[(size_t) ((double) (values.size() - 1) * fraction)];
+    }
+}
+
+// One block's thread CPU time also holds whatever the kernel did meanwhile (timer ticks,
+// interrupts, a virtual machine's exits): on these machines a fixed 9 us loop already shows a
+// 99.9th percentile near 80 us. The song is therefore played three times on fresh instances and
+// each block's cost is the least of its three runs: the engine's own cost, which repeats, stays;
+// the kernel's, which lands on different blocks each time, goes. Both are reported.
+// Targets: engine worst block under 15 %, 99.9th percentile under 5 % of the block period.
+static void BM_AudioBlock (benchmark::State& state)
+{
+    const int blockSize = 64;
+    const double sampleRate = 48000.0;
+    const double blockDuration = blockSize / sampleRate;
+    const int blocks = (int) state.range (0);
+    for (auto _ : state)
+    {
+        std::vector<SongRun> runs;
+        for (int r = 0; r < 3; ++r)
+            runs.push_back (playSong (blocks, blockSize, sampleRate));
+        std::vector<double> engine (runs[0].cpuSeconds);
+        for (const auto& run : runs)
+            for (size_t b = 0; b < engine.size(); ++b)
+                engine[b] = std::min (engine[b], run.cpuSeconds[b]);
+
+        const auto& first = runs[0];
+        state.counters["mean_percent"] = 100.0 * first.wallSeconds / blocks / blockDuration;
+        state.counters["worst_wall_percent"] = 100.0 * first.worstWallSeconds / blockDuration;
+        state.counters["raw_worst_cpu_percent"] = 100.0 * percentile (first.cpuSeconds, 1.0) / blockDuration;
+        state.counters["raw_p999_cpu_percent"] = 100.0 * percentile (first.cpuSeconds, 0.999) / blockDuration;
+        state.counters["worst_cpu_percent"] = 100.0 * percentile (engine, 1.0) / blockDuration;
+        state.counters["p999_cpu_percent"] = 100.0 * percentile (engine, 0.999) / blockDuration;
+        state.counters["worst_block"] = (double) (std::max_element (engine.begin(), engine.end()) - engine.begin());
+        state.counters["sounding_blocks"] = first.soundingBlocks;
+    }
 }
 
 BENCHMARK (BM_FirstInstance)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -112,6 +112,7 @@ void VekFilter::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
 
 void VekFilter::processBlock (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, bool flag, juce::MidiBuffer& midi)
 {
+    const juce::ScopedNoDenormals noDenormals; // decaying voices must not slow the block down
     if (auto* root = container->getRootModule())
         root->processBlock (input, output, flag, midi);
 }
