@@ -254,6 +254,17 @@ juce::String VekFilter::getHostParameterText (int index) const
     return value != nullptr ? fromWide (value->getDisplayValue()) : juce::String (p->getFloatValue());
 }
 
+juce::String VekFilter::getHostParameterTextFor (int index, float hostValue) const
+{
+    auto* p = hostParameter (index);
+    if (p == nullptr)
+        return "Reserved";
+    const juce::ScopedLock sl (p->getLock());
+    auto* domain = p->getDomain();
+    auto* value = domain != nullptr && std::isfinite (hostValue) ? domain->getByHostValue (juce::jlimit (0.0f, 1.0f, hostValue)) : nullptr;
+    return value != nullptr ? fromWide (value->getDisplayValue()) : juce::String (hostValue);
+}
+
 float VekFilter::getHostParameterDefault (int index) const
 {
     auto* p = hostParameter (index);

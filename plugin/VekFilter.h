@@ -63,6 +63,8 @@ public:
     void setHostParameter (int index, float value);
     juce::String getHostParameterName (int index) const;
     juce::String getHostParameterText (int index) const;
+    /** The text of any value of the parameter, not only its current one (automation lanes ask). */
+    juce::String getHostParameterTextFor (int index, float hostValue) const;
     float getHostParameterDefault (int index) const;
     int getHostParameterSteps (int index) const;
 

@@ -13,9 +13,7 @@ bool VekHostParameter::isDiscrete() const { return getNumSteps() != juce::AudioP
 
 juce::String VekHostParameter::getText (float value, int maximumStringLength) const
 {
-    // Hosts ask for the text of the value they hold; that is the parameter's current value.
-    juce::ignoreUnused (value);
-    return filter.getHostParameterText (hostIndex).substring (0, maximumStringLength);
+    return filter.getHostParameterTextFor (hostIndex, value).substring (0, maximumStringLength);
 }
 
 float VekHostParameter::getValueForText (const juce::String& text) const

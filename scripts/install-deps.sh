@@ -2,6 +2,8 @@
 # Installs every Debian package the build, the tests, the benchmarks and the fuzzers need.
 # Safe to run again: apt-get skips what is already installed.
 set -euo pipefail
+# CI installs once and tells the later passes so.
+if [ "${HARMOVIA_DEPS_INSTALLED:-}" = 1 ]; then exit 0; fi
 
 packages=(
   build-essential cmake pkg-config ccache

@@ -6,12 +6,12 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARMOVIA_SANITIZE=address,undefined \
       -DHARMOVIA_BUILD_TESTS=ON -DHARMOVIA_BUILD_BENCHMARKS=OFF
-cmake --build build-asan -j"$(nproc)"
+# Only what the tests load: the test programs, the VST2 module and the renderer.
+cmake --build build-asan -j"$(nproc)" --target harmovia_tests harmovia_allocation_tests harmovia_host_tests harmovia_render_tests
 cd build-asan
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
-# The program sweep runs in the normal suite; sanitized it takes longer than CI can give it.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a ctest --output-on-failure -j2 -E '^Sweep\.'
+    xvfb-run -a ctest --output-on-failure -j2
 else
-    ctest --output-on-failure -j2 -E '^Sweep\.'
+    ctest --output-on-failure -j2
 fi

@@ -1,7 +1,9 @@
 // Builds the archive of built-in songs from their readable sources:
 //   make_song_archive OUT.zip SONG.txt...
-// A song source names its title and time signature and lists voices of notes:
+// A song source names its title, describes it for the track list's tooltip, gives its time
+// signature and lists voices of notes:
 //   title: Greensleeves
+//   description: Anonymous, Greensleeves, A minor
 //   time: 3/4
 //   gap: 2                      (ticks cut from the end of every note; default 0)
 //   # a comment line; " # " after the notes starts a comment too
@@ -12,7 +14,8 @@
 // adds half, t makes a triplet, *N holds it N times as long. "vel=90" sets the velocity of the
 // notes that follow. Bar lines are checked: every voice must cross them exactly at whole bars.
 // Each song becomes a standard MIDI file of format 0: one track, 96 ticks per quarter note,
-// channel 1, a track name and a time signature at tick 0, no tempo.
+// channel 1, a track name, a text event with the description and a time signature at tick 0,
+// no tempo. The instrument lists the songs in the order given, by these names and texts.
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <iostream>
 #include <map>
@@ -76,6 +79,7 @@ namespace
 
     juce::MidiFile buildSong (const juce::File& source, juce::String& title)
     {
+        juce::String description;
         juce::StringArray lines;
         source.readLines (lines);
         int numerator = 4, denominator = 4, gap = 0;
@@ -90,6 +94,8 @@ namespace
                 continue;
             if (line.startsWith ("title:"))
                 title = line.fromFirstOccurrenceOf (":", false, false).trim();
+            else if (line.startsWith ("description:"))
+                description = line.fromFirstOccurrenceOf (":", false, false).trim();
             else if (line.startsWith ("time:"))
             {
                 const auto sig = line.fromFirstOccurrenceOf (":", false, false).trim();
@@ -143,6 +149,8 @@ namespace
             throw Failure { "a song needs a title and notes" };
 
         track.addEvent (juce::MidiMessage::textMetaEvent (3, title), 0);
+        if (description.isNotEmpty())
+            track.addEvent (juce::MidiMessage::textMetaEvent (1, description), 0);
         track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (numerator, denominator), 0);
         track.sort();
         track.updateMatchedPairs();

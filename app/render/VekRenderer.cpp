@@ -60,13 +60,7 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
             return (error = "no such file: " + file.getFullPathName()), false;
 
     // The processor runs as inside the VST2 wrapper, so that host MIDI is a source; the renderer is its host.
-    struct AsPlugin
-    {
-        AsPlugin() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_VST; }
-        ~AsPlugin() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
-        juce::AudioProcessor::WrapperType previous = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-    } asPlugin;
-    std::unique_ptr<VekHarmoviaFilter> filter (static_cast<VekHarmoviaFilter*> (createPluginFilter()));
+    auto filter = VekHarmoviaFilter::createAs (juce::AudioProcessor::wrapperType_VST);
     deliver();
 
     auto* root = static_cast<VekHarmoviaModule*> (filter->getContainer()->getRootModule());

@@ -52,27 +52,31 @@ void VekHarmoviaModule::setupMidiFiles()
     if (group == nullptr)
         return;
 
-    struct Song { const wchar_t* title; const wchar_t* description; };
-    const Song songs[] = {
-        { L"Gymnop\u00e9die no. 1", L"Orvel K., Gymnop\u00e9die no. 1, D major, G major" },
-        { L"Greensleeves", L"Anonymous, Greensleeves, A minor" },
-        { L"Praeambulum no. 3", L"Brakfeld T., Praeambulum no. 3, D minor" },
-        { L"The Entertainer", L"Tamsey R., The Entertainer, C major, F major" },
-        { L"8 pulses loop", L"8 pulses per bar, looped. Try this with 'Midi triggers hovered cell', 'Fit chord to scale (cycle/rand)', 'Up to sevenths'" },
-        { L"4 pulses loop", L"4 pulses per bar, looped. Try this with 'Midi triggers hovered cell', 'Fit chord to scale (cycle/rand)', 'Up to sevenths'" },
-        { L"3 pulses loop", L"3 irregular pulses per bar, looped. Try this with 'Midi triggers hovered cell', 'Fit chord to scale (cycle/rand)', 'Up to sevenths'" },
-    };
+    // Each song names itself (track name) and describes itself (text event) at its start: the
+    // track list is read from the songs, so a new song is one new source file.
+    auto* input = getMidiInputModule();
+    if (input == nullptr)
+        return;
+    juce::MemoryInputStream archive (VekResourcesHarmovia::midifiles_zip, (size_t) VekResourcesHarmovia::midifiles_zipSize, false);
+    input->getMidiSequencer().addZippedMidiFiles (archive);
+
     std::vector<std::wstring> titles, descriptions;
-    for (const auto& song : songs)
+    for (const auto* file : input->getMidiSequencer().getMidiFiles())
     {
-        titles.push_back (song.title);
-        descriptions.push_back (song.description);
+        juce::String title, description;
+        if (file->getNumTracks() > 0)
+            for (const auto* event : *file->getTrack (0))
+            {
+                const auto& m = event->message;
+                if (m.isTrackNameEvent() && title.isEmpty())
+                    title = m.getTextFromTextMetaEvent();
+                else if (m.isTextMetaEvent() && m.getMetaEventType() == 1 && description.isEmpty())
+                    description = m.getTextFromTextMetaEvent();
+            }
+        titles.push_back (title.toWideCharPointer());
+        descriptions.push_back (description.toWideCharPointer());
     }
     group->getMidiInputDomainSet()->getMidiFromFileDomain()->updateValues (titles, descriptions);
-
-    juce::MemoryInputStream archive (VekResourcesHarmovia::midifiles_zip, (size_t) VekResourcesHarmovia::midifiles_zipSize, false);
-    if (auto* input = getMidiInputModule())
-        input->getMidiSequencer().addZippedMidiFiles (archive);
 }
 
 void VekHarmoviaModule::initialize()

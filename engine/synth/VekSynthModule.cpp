@@ -56,6 +56,8 @@ float VekSynthModule::calculateNewTargetGain() const
         return 0.0f;
     const juce::ScopedLock sl (gain->getLock());
     auto* value = gain->getValue();
+    // 0.65 (about -3.7 dB) leaves headroom: a voiced seventh chord at full velocity, its voices'
+    // harmonics adding up, stays below full scale at the gain's 0 dB.
     return value != nullptr ? (float) (value->getPluginValue() * 0.65) : 0.0f;
 }
 
@@ -106,6 +108,9 @@ void VekSynthModule::renderSynth (VekSynth& s, juce::AudioBuffer<float>& audio, 
     addIdleNoiseIfNecessary (audio);
 }
 
+// Some hosts take a plug-in whose output stays exactly zero for idle and stop or skip its
+// processing (or show it as silent); one inaudible sample per silent block keeps it running,
+// so the next note is not late, and marks the buffer as written.
 void VekSynthModule::addIdleNoiseIfNecessary (juce::AudioBuffer<float>& audio)
 {
     if (audio.getNumChannels() < 1 || audio.getNumSamples() < 1)

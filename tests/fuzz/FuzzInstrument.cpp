@@ -29,8 +29,7 @@ FuzzInstrument::FuzzInstrument()
     backend->inputNames = { "Keys" };
     backend->outputNames = { "Synth" };
     VekMidiDeviceBackend::setDefault (backend);
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_VST;
-    processor.reset (static_cast<VekHarmoviaFilter*> (createPluginFilter()));
+    processor = VekHarmoviaFilter::createAs (juce::AudioProcessor::wrapperType_VST);
     settle();
     processor->prepareToPlay (48000.0, 4096);
     audio.setSize (2, 4096);

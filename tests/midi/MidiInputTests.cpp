@@ -1,4 +1,4 @@
-#include "midi/InstrumentFixture.h"
+#include "InstrumentFixture.h"
 #include "midi/VekMidiHelper.h"
 
 namespace

@@ -1,5 +1,5 @@
 // The factory bank as a musician finds it: every program's name and tone-space settings.
-#include "midi/InstrumentFixture.h"
+#include "InstrumentFixture.h"
 #include "params/VekProgramModule.h"
 
 TEST (FactoryBank, EveryProgramHasItsNameAndSpaceSettings)

@@ -2,7 +2,7 @@
 // processor's callback lock, as hosts do), others set parameters to anything, switch programs and
 // save and load the state, while the message thread delivers. Nothing may crash, deadlock or leave
 // the bank unreadable.
-#include "midi/InstrumentFixture.h"
+#include "InstrumentFixture.h"
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -11,9 +11,6 @@ TEST (Concurrency, ProcessingWhileTheHostChangesEverything)
 {
     Instrument instrument (true);
     auto& filter = *instrument.filter;
-    juce::MemoryBlock goodState;
-    filter.getStateInformation (goodState);
-
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 }, changes { 0 }, states { 0 };
 

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "InstrumentFixture.h"
 #include "core/ProbeModule.h"
 #include "plugin/VekHarmoviaFilter.h"
 #include "params/VekProgramModule.h"
@@ -212,18 +212,48 @@ TEST (Processor, StateRoundTripKeepsTheWholeBankAndTheCurrentProgram)
     EXPECT_EQ (target->getHostParameterText (1), "75 %");
 }
 
-TEST (Processor, BlocksRunWithMidiAndEmptyBuffers)
+// A host note becomes the C major triad in a block of any size; a block of no samples has no
+// place for events and passes none on.
+TEST (Processor, ABlockOfAnySizeCarriesTheChordAndAnEmptyBlockNothing)
 {
-    std::unique_ptr<juce::AudioProcessor> filter (createPluginFilter());
-    filter->prepareToPlay (48000.0, 512);
-    juce::MidiBuffer midi;
-    for (int size : { 512, 1, 0, 17, 4096 })
+    for (int size : { 512, 1, 17, 4096, 0 })
     {
-        juce::AudioBuffer<float> audio (2, size);
-        audio.clear();
-        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
-        filter->processBlock (audio, midi);
+        SCOPED_TRACE (size);
+        Instrument instrument (true);
+        instrument.filter->setCurrentProgram (1); // "EDU-C Major Chord"
+        deliverMessages();
+        instrument.set (instrument.input().getMidiFromDeviceParameter(), L"VST host");
+        instrument.set (instrument.space().getCellTriggerParameter(), L"Midi Nte");
+        instrument.set (instrument.output().getMidiToDeviceParameter(), L"VST host");
+
+        juce::MidiBuffer note;
+        note.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        const auto out = instrument.block (note, size);
+        std::vector<int> played;
+        for (const auto meta : out)
+        {
+            EXPECT_LT (meta.samplePosition, std::max (size, 1));
+            if (meta.getMessage().isNoteOn())
+                played.push_back (meta.getMessage().getNoteNumber());
+        }
+        std::sort (played.begin(), played.end());
+        if (size > 0)
+            EXPECT_EQ (played, (std::vector<int> { 60, 64, 67 }));
+        else
+            EXPECT_EQ (out.getNumEvents(), 0);
     }
-    filter->releaseResources();
-    deliverMessages();
+}
+
+// Automation lanes and generic editors ask for the text of values other than the current one.
+TEST (Processor, AHostParameterNamesTheValueItIsAskedAbout)
+{
+    Instrument instrument (true);
+    auto* space = instrument.filter->getParameters()[1];
+    ASSERT_EQ (space->getName (64), "Space");
+    const auto current = space->getCurrentValueAsText();
+    auto* domain = instrument.space().getSpaceParameter()->getDomain();
+    for (float value : { 0.0f, 0.5f, 1.0f })
+        EXPECT_EQ (space->getText (value, 64), juce::String (domain->getByHostValue (value)->getDisplayValue().c_str())) << value;
+    EXPECT_NE (space->getText (0.0f, 64), space->getText (1.0f, 64));
+    EXPECT_EQ (space->getCurrentValueAsText(), current) << "asking changes nothing";
 }

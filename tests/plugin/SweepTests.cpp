@@ -1,7 +1,7 @@
 // Every factory program at three sample rates and six block-size patterns, fed a dense stream of
 // notes on all channels plus clock and transport messages: the output stays finite and bounded,
 // no MIDI event leaves its block, and the bank survives a state round trip.
-#include "midi/InstrumentFixture.h"
+#include "InstrumentFixture.h"
 #include <cmath>
 
 namespace
@@ -31,22 +31,28 @@ namespace
     }
 }
 
-TEST (Sweep, EveryProgramRateAndBlockSizeStaysFiniteAndInsideItsBlocks)
+// The 128 programs in shards of 16, so that ctest runs the shards side by side.
+class Sweep : public ::testing::TestWithParam<int>
 {
+};
+
+TEST_P (Sweep, ProgramsStayFiniteInsideTheirBlocksAndSound)
+{
+    const int firstProgram = GetParam(), endProgram = firstProgram + 16;
     Instrument instrument (true);
     instrument.set (instrument.input().getMidiFromDeviceParameter(), L"VST host");
-    juce::MemoryBlock bankBefore;
-    instrument.filter->getStateInformation (bankBefore);
+    instrument.set (instrument.output().getMidiToDeviceParameter(), L"Built-in synth");
 
     const int fixedSizes[] = { 1, 17, 64, 512, 4096 };
-    juce::Random random (20261212);
+    juce::Random random (20261212 + firstProgram);
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> audio (2, 4096);
     int failures = 0;
 
-    for (int program = 0; program < 128 && failures == 0; ++program)
+    for (int program = firstProgram; program < endProgram && failures == 0; ++program)
     {
         instrument.filter->setCurrentProgram (program);
+        float loudest = 0.0f;
         for (double rate : { 44100.0, 48000.0, 96000.0 })
         {
             instrument.filter->releaseResources();
@@ -67,6 +73,7 @@ TEST (Sweep, EveryProgramRateAndBlockSizeStaysFiniteAndInsideItsBlocks)
                         for (int i = 0; i < n; ++i)
                         {
                             const float s = audio.getSample (ch, i);
+                            loudest = std::max (loudest, std::isfinite (s) ? std::abs (s) : 0.0f);
                             if (! std::isfinite (s) || std::abs (s) > 4.0f)
                             {
                                 ADD_FAILURE() << "program " << program << " rate " << rate << " pattern " << pattern << ": sample " << s;
@@ -81,9 +88,10 @@ TEST (Sweep, EveryProgramRateAndBlockSizeStaysFiniteAndInsideItsBlocks)
                             ++failures;
                         }
                 }
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+                deliverMessages (1);
             }
         }
+        EXPECT_GT (loudest, 0.01f) << "program " << program << " sounds";
     }
     instrument.filter->releaseResources();
     deliverMessages();
@@ -91,10 +99,13 @@ TEST (Sweep, EveryProgramRateAndBlockSizeStaysFiniteAndInsideItsBlocks)
     // The bank survives: save, load into a fresh instrument, save again.
     juce::MemoryBlock saved, again;
     instrument.filter->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 0u);
     Instrument other (true);
     other.filter->setStateInformation (saved.getData(), (int) saved.getSize());
     deliverMessages();
     other.filter->getStateInformation (again);
     EXPECT_EQ (again.toString(), saved.toString());
-    EXPECT_EQ (bankBefore.getSize() > 0, true);
 }
+
+INSTANTIATE_TEST_SUITE_P (Programs, Sweep, ::testing::Range (0, 128, 16),
+                          [] (const ::testing::TestParamInfo<int>& info) { return "From" + std::to_string (info.param); });

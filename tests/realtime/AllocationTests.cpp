@@ -1,7 +1,7 @@
 // Counts the heap allocations the audio thread makes inside processBlock. This executable
 // replaces operator new and wraps malloc, calloc and realloc (see its link options), so JUCE's
 // own buffers are counted as well as C++ objects.
-#include "midi/InstrumentFixture.h"
+#include "InstrumentFixture.h"
 #include "HarmoviaResources.h"
 #include <atomic>
 #include <cstdlib>

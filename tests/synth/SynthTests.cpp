@@ -1,6 +1,6 @@
 #include "synth/VekSynthModule.h"
 #include "synth/VekWavetable.h"
-#include "midi/InstrumentFixture.h"
+#include "InstrumentFixture.h"
 #include <kissfft/kiss_fftr.h>
 #include <cmath>
 

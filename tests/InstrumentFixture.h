@@ -51,10 +51,7 @@ public:
         backend->inputNames = { "Keys", "Pads" };
         backend->outputNames = { "Synth" };
         VekMidiDeviceBackend::setDefault (backend);
-        previousWrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-        juce::PluginHostType::jucePlugInClientCurrentWrapperType = asPlugin ? juce::AudioProcessor::wrapperType_VST
-                                                                            : juce::AudioProcessor::wrapperType_Undefined;
-        filter.reset (static_cast<VekHarmoviaFilter*> (createPluginFilter()));
+        filter = VekHarmoviaFilter::createAs (asPlugin ? juce::AudioProcessor::wrapperType_VST : juce::AudioProcessor::wrapperType_Undefined);
         deliverMessages();
         filter->prepareToPlay (sampleRate, blockSize);
         deliverMessages();
@@ -66,7 +63,6 @@ public:
         filter->releaseResources();
         filter.reset();
         deliverMessages();
-        juce::PluginHostType::jucePlugInClientCurrentWrapperType = previousWrapper;
         VekMidiDeviceBackend::setDefault (nullptr);
     }
 
@@ -118,7 +114,6 @@ public:
 
     std::shared_ptr<FakeMidiBackend> backend;
     std::unique_ptr<VekHarmoviaFilter> filter;
-    juce::AudioProcessor::WrapperType previousWrapper;
 };
 
 /** Counts the notes of a buffer. */
