@@ -56,6 +56,7 @@ void VekMessageSinkList::sendMessage (void* source, int context, int timeStamp)
 // another sink to be called twice or a removed one to be called at all.
 void VekMessageSinkList::sendSynchronousMessage (void* source, int context, int timeStamp)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const juce::ScopedLock sl (lock);
     VekMessageSink* previous = nullptr;
     bool first = true;
@@ -83,6 +84,7 @@ void VekMessageSinkList::handleMessage (const juce::Message& message)
 
 void vekDeliverPostedMessages (int hops)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* mm = juce::MessageManager::getInstance();
     for (int hop = 0; hop < hops; ++hop)
     {

@@ -1,6 +1,11 @@
 #pragma once
 // The values a parameter can take. Discrete domains hold VekValue objects; continuous domains
 // hold none and only test floats. A domain's lock is the lock of every parameter over it.
+//
+// Threads: lookups (getBy*, getSuccessor, getValueIndex, getHostValue) run on any thread, the
+// audio thread included, and take the lock. The value list itself changes only on the message
+// thread (device lists, filtered views, clearValues), under the lock, so a reader holding the
+// lock sees a whole list; value objects of fixed domains live as long as the domain.
 
 #include "core/VekMessage.h"
 #include "VekValue.h"
@@ -34,6 +39,7 @@ public:
     virtual std::wstring getName() const = 0;
     virtual std::wstring getLongName() const = 0;
     virtual std::wstring getToolTip() const = 0;
+    /** Any thread, holding getLock() for as long as the list is used. */
     virtual const std::vector<VekValue*>& getValues() const = 0;
     virtual bool getValueIsIndex() const = 0;
     virtual bool getValueIsDisplayValue() const = 0;
@@ -55,6 +61,7 @@ public:
     virtual void executeCommand (VekDomainCommand* command) = 0;
     virtual int getControlType() const = 0;
     virtual bool isValidFloatValue (float value) const = 0;
+    /** Message thread, under the lock. */
     virtual void clearValues() = 0;
     virtual void clearCommands() = 0;
     virtual juce::XmlElement* getXml() const = 0;

@@ -1,6 +1,13 @@
 #pragma once
 // One named setting of a module. Every read and write takes the parameter's lock (its domain's
 // lock); every change is announced with a posted message, never a direct call.
+//
+// Threads: values are read and set from any thread (the host's parameter calls, the audio
+// thread's reads, the editor, state restores), each call holding the lock only for itself; a
+// caller that reads several things at once takes getLock() around them. The signal* calls post
+// and return (any thread, the audio thread included: posting does not allocate). Names, prefix,
+// suffix and the mouse-wheel focus are set on the message thread while the tree is built or by
+// the editor. messageSinkCallback runs on the message thread.
 
 #include "VekDomain.h"
 
@@ -12,8 +19,11 @@ public:
     ~VekParameter() override = default;
 
     virtual int getId() const = 0;
+    /** Any thread. A value outside the domain is refused (ValidationFailed, nothing changes). */
     virtual void setValue (VekValue* value, int context, bool force, bool notify) = 0;
+    /** Any thread: a host value (discrete domains) or a number (continuous domains). */
     virtual void setValue (float value, int context, bool force, bool notify) = 0;
+    /** Any thread, under the lock; the value object lives as long as its domain. */
     virtual VekValue* getValue() const = 0;
     virtual int getValueIndex() const = 0;
     virtual float getFloatValue() const = 0;
@@ -25,6 +35,7 @@ public:
     virtual std::wstring getToolTip() const = 0;
     virtual bool getIsEnabled() const = 0;
     virtual void setEnabled (bool enabled, bool notify) = 0;
+    /** Any thread (hosts save and restore state from their own threads). */
     virtual juce::XmlElement* getXml() const = 0;
     virtual void setFromXml (const juce::XmlElement* element, bool force, bool notify) = 0;
     virtual VekParameterSet* getParameterSet() const = 0;

@@ -1,6 +1,11 @@
 #pragma once
 // Parameter sets (a module's global set, its 128 program sets, its signal set), link sets
 // that stand for the current program, and the host parameter map.
+//
+// Threads: sets and the map are filled on the message thread while the module tree is built and
+// are fixed afterwards, so lookups by id or host index run on any thread without a lock. A link
+// set is repointed at another program by the program switch, which holds the processor's
+// callback lock; the audio thread reads through link sets under that same lock.
 
 #include "VekParameter.h"
 #include <map>

@@ -1,6 +1,11 @@
 #pragma once
 // The 64-voice sample player. Its built-in sounds are generated once per process and shared by
 // every instance (each instance keeps its own voices).
+//
+// Threads: rendering and note calls run on the audio thread (JUCE's synthesiser lock guards them
+// against the rest). Sound banks are loaded and the playback rate is set on the message thread
+// before processing starts (prepareToPlay); builtInSounds() is made on first use under a lock
+// and only read afterwards.
 
 #include "VekSamplerSound.h"
 

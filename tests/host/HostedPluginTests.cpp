@@ -134,6 +134,7 @@ namespace
         juce::Optional<PositionInfo> getPosition() const override
         {
             PositionInfo info;
+            info.setTimeInSamples (0); // VST2 hosts must report it (JUCE's hosting asserts so)
             info.setBpm (120.0);
             info.setTimeSignature (TimeSignature { 3, 4 });
             info.setIsPlaying (true);

@@ -14,7 +14,12 @@ public:
         juce::String getName() const override { return name; }
         void start() override { running = true; }
         void stop() override { running = false; }
-        void deliver (const juce::MidiMessage& m) { callback.handleMessageFromPort (this, m); }
+        /** Stamps the message as JUCE's devices do (seconds of the high-resolution counter). */
+        void deliver (juce::MidiMessage m)
+        {
+            m.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+            callback.handleMessageFromPort (this, m);
+        }
         juce::String name;
         VekMidiPortCallback& callback;
         bool running = false;
