@@ -55,3 +55,8 @@ set(HARMOVIA_PLUGIN_SOURCES
     plugin/VekHarmoviaFilter.cpp
     plugin/VekHostParameter.cpp
     plugin/plugin.cpp)
+
+# The editor over the processor: skin, pictures, panels and controls.
+set(HARMOVIA_UI_SOURCES
+    ui/VekCachedDrawables.cpp
+    ui/VekLookAndFeel.cpp)

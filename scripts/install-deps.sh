@@ -14,6 +14,7 @@ packages=(
   libgl1-mesa-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libxcomposite-dev
   zip
+  fonts-liberation2 fontconfig
   clang-14 libclang-rt-14-dev
 )
 
