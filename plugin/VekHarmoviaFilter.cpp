@@ -1,5 +1,6 @@
 #include "VekHarmoviaFilter.h"
 #include "core/VekHarmoviaModule.h"
+#include "ui/VekHarmoviaEditor.h"
 
 VekModule* VekHarmoviaFilter::createRootModule()
 {
@@ -8,6 +9,5 @@ VekModule* VekHarmoviaFilter::createRootModule()
 
 juce::AudioProcessorEditor* VekHarmoviaFilter::createEditor()
 {
-    // Until the harmovia editor exists, hosts get JUCE's generic parameter editor.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VekHarmoviaEditor (*this);
 }

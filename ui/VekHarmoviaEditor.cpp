@@ -1,0 +1,86 @@
+#include "VekHarmoviaEditor.h"
+#include "VekCachedDrawables.h"
+#include "plugin/VekFilter.h"
+#include "core/VekModuleContainer.h"
+#include "core/VekUtilities.h"
+#include "VekResourcesBase.h"
+#include "VekResourcesHarmovia.h"
+
+namespace
+{
+    /** "2.9.20261213.1" becomes "2.9": the revision is a date and a build number. */
+    juce::String majorMinorOf (const juce::String& version)
+    {
+        return version.upToLastOccurrenceOf (".", false, false).upToLastOccurrenceOf (".", false, false);
+    }
+}
+
+VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
+{
+    vendorLogo = getDrawableResource (VekResourcesBase::base_zip, VekResourcesBase::base_zipSize, "vendorlogo.svg");
+    appLogo = getDrawableResource (VekResourcesHarmovia::harmovia_zip, VekResourcesHarmovia::harmovia_zipSize, "applogo.svg");
+
+    auto* root = getContainer() != nullptr ? getContainer()->getRootModule() : nullptr;
+    versionText.setText (root != nullptr ? majorMinorOf (root->getVersion()) : juce::String());
+    versionText.setFont (juce::Font (18.0f, juce::Font::bold), true);
+    versionText.setBoundingBox (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 200.0f, 30.0f)));
+    versionText.setColour (juce::Colours::gold.darker (0.3f));
+
+    // The panels of the space, grid, piano, MIDI and synth stand at their final sizes.
+    headerPanel = new VekPanel (this, L"Header", {}, 800, 29);
+    midiPanel = new VekPanel (this, L"Midi", {}, 290, 107);
+    synthPanel = new VekPanel (this, L"Synth", {}, 290, 65);
+    spacePanel = new VekPanel (this, L"Space", {}, 290, 253);
+    gridPanel = new VekPanel (this, L"Grid", {}, 690, 430);
+    pianoPanel = new VekPanel (this, L"Piano", {}, 690, 71);
+    for (auto* panel : { headerPanel, midiPanel, synthPanel, spacePanel, gridPanel, pianoPanel })
+        addAndMakeVisible (panel);
+
+    f.addMessageSink (this);
+    resetSize();
+}
+
+VekHarmoviaEditor::~VekHarmoviaEditor()
+{
+    if (auto* f = getFilter())
+        f->removeMessageSink (this);
+    for (auto* panel : { headerPanel, midiPanel, synthPanel, spacePanel, gridPanel, pianoPanel })
+        delete panel;
+}
+
+void VekHarmoviaEditor::layout (bool computeOnly, int& width, int& height)
+{
+    width = gridPanel->getPreferredWidth() + spacePanel->getPreferredWidth() + 21;
+    const int header = headerPanel->getPreferredHeight();
+    const int left = header + gridPanel->getPreferredHeight() + pianoPanel->getPreferredHeight() + 18;
+    const int right = header + spacePanel->getPreferredHeight() + midiPanel->getPreferredHeight() + synthPanel->getPreferredHeight() + 22;
+    height = (left >= right ? left : right) + 7;
+    if (computeOnly)
+        return;
+
+    headerPanel->setBounds (167, 7, width - 174, header);
+    gridPanel->setBounds (7, headerPanel->getHeight() + 14, width - spacePanel->getPreferredWidth() - 21,
+                          height - pianoPanel->getPreferredHeight() - header - 21);
+    pianoPanel->setBounds (7, gridPanel->getBottom() + 4, gridPanel->getWidth(), pianoPanel->getPreferredHeight());
+    spacePanel->setBounds (gridPanel->getWidth() + 14, headerPanel->getHeight() + 14,
+                           spacePanel->getPreferredWidth(), spacePanel->getPreferredHeight());
+    midiPanel->setBounds (gridPanel->getWidth() + 14, spacePanel->getBottom() + 4,
+                          midiPanel->getPreferredWidth(), midiPanel->getPreferredHeight());
+    synthPanel->setBounds (gridPanel->getWidth() + 14, midiPanel->getBottom() + 4, midiPanel->getPreferredWidth(), 65);
+}
+
+void VekHarmoviaEditor::paint (juce::Graphics& g)
+{
+    auto colour = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ComboBox::backgroundColourId);
+    boilerFill (g, colour, getWidth(), getHeight(), false, true);
+}
+
+void VekHarmoviaEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (appLogo != nullptr)
+        appLogo->draw (g, 1.0f, juce::AffineTransform::scale (0.4f, 0.3f).translated (11.0f, 15.0f));
+    if (vendorLogo != nullptr)
+        vendorLogo->draw (g, 1.0f, juce::AffineTransform::scale (0.22f).translated ((float) getWidth() - 100.0f, (float) getHeight() - 35.0f));
+    versionText.draw (g, 1.0f, juce::AffineTransform::scale (0.8f).translated (125.0f, 12.0f));
+    VekEditor::paintOverChildren (g);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The harmovia editor: the skin, the logos and version, and the seven panels at their logical
+// sizes (header across the top right of the logos; grid and piano on the left; space, MIDI and
+// synth in the right-hand column). The help panel is shown in a dialog, not as a child.
+//
+// Threads: message thread only.
+
+#include "VekEditor.h"
+#include "VekLookAndFeel.h"
+#include "VekPanel.h"
+
+class VekHarmoviaEditor : public VekEditor
+{
+public:
+    explicit VekHarmoviaEditor (VekFilter& filter);
+    ~VekHarmoviaEditor() override;
+
+    void layout (bool computeOnly, int& width, int& height) override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+
+    VekPanel* getHeaderPanel() const { return headerPanel; }
+    VekPanel* getMidiPanel() const { return midiPanel; }
+    VekPanel* getSynthPanel() const { return synthPanel; }
+    VekPanel* getSpacePanel() const { return spacePanel; }
+    VekPanel* getGridPanel() const { return gridPanel; }
+    VekPanel* getPianoPanel() const { return pianoPanel; }
+    /** The text drawn beside the logo: major.minor of the root module's version. */
+    juce::String getVersionText() const { return versionText.getText(); }
+
+private:
+    VekSharedSkin skin;
+    juce::TooltipWindow tooltipWindow { this, 1400 };
+    std::shared_ptr<juce::Drawable> appLogo, vendorLogo;
+    juce::DrawableText versionText;
+    VekPanel* headerPanel = nullptr;
+    VekPanel* midiPanel = nullptr;
+    VekPanel* synthPanel = nullptr;
+    VekPanel* spacePanel = nullptr;
+    VekPanel* gridPanel = nullptr;
+    VekPanel* pianoPanel = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VekHarmoviaEditor)
+};
