@@ -2,6 +2,9 @@
 // assertions are logged in test builds; a logged assertion fails the test that caused it.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+#if HARMOVIA_TEST_WINDOWS
+ #include <X11/Xlib.h>
+#endif
 
 namespace
 {
@@ -17,8 +20,18 @@ namespace
     };
 }
 
+#if HARMOVIA_TEST_WINDOWS
+// A test program is no JUCE application, so JUCE sets up neither Xlib's threads nor its error
+// handler: without them one stray X error (a window closed under a plug-in's feet) ends the run.
+static int ignoreXError (Display*, XErrorEvent*) { return 0; }
+#endif
+
 int main (int argc, char** argv)
 {
+   #if HARMOVIA_TEST_WINDOWS
+    XInitThreads();
+    XSetErrorHandler (ignoreXError);
+   #endif
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     FailOnAssertion logger;

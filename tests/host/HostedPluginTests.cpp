@@ -283,3 +283,64 @@ TEST (HostedPlugin, AHostNoteBecomesAChord)
     EXPECT_EQ (passed, 1) << "the first block's note passes through";
     plugin.releaseResources();
 }
+
+namespace
+{
+    /** The host's window for a plug-in editor, the way a host shows one. */
+    struct EditorWindow : juce::DocumentWindow
+    {
+        explicit EditorWindow (juce::AudioProcessorEditor* editor)
+            : juce::DocumentWindow ("harmovia", juce::Colours::black, 0)
+        {
+            setUsingNativeTitleBar (true);
+            setContentOwned (editor, true);
+            setVisible (true);
+        }
+    };
+
+    juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        return state;
+    }
+}
+
+// The host opens harmovia's own editor in a window, closes it and opens it again, for two
+// instances at once; fifty openings leave the processor's state as it was (the sanitized pass
+// checks that nothing leaks).
+TEST (HostedPlugin, EditorsOpenInWindowsCloseAndOpenAgain)
+{
+    HostedPlugin first, second;
+    ASSERT_NE (first.instance, nullptr) << first.loadError;
+    ASSERT_NE (second.instance, nullptr) << second.loadError;
+    const auto before = stateOf (*first.instance);
+
+    for (int round = 0; round < 50; ++round)
+    {
+        auto* editor = first.instance->createEditorIfNeeded();
+        ASSERT_NE (editor, nullptr);
+        auto window = std::make_unique<EditorWindow> (editor);
+        if (round < 2)
+        {
+            runMessages (100);
+            EXPECT_EQ (editor->getWidth(), 1001) << "the plug-in's own editor at its logical size";
+            EXPECT_EQ (editor->getHeight(), 555);
+            auto* otherEditor = second.instance->createEditorIfNeeded();
+            ASSERT_NE (otherEditor, nullptr);
+            auto otherWindow = std::make_unique<EditorWindow> (otherEditor);
+            runMessages (100);
+            EXPECT_EQ (otherEditor->getWidth(), 1001) << "two editors open at once";
+            otherWindow.reset();
+            runMessages (20);
+        }
+        else
+        {
+            runMessages (5);
+        }
+        window.reset();
+        runMessages (5);
+    }
+    runMessages (100);
+    EXPECT_EQ (stateOf (*first.instance), before) << "opening and closing changes no state";
+}
