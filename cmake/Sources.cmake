@@ -59,6 +59,7 @@ set(HARMOVIA_PLUGIN_SOURCES
 # The editor over the processor: skin, pictures, panels and controls.
 set(HARMOVIA_UI_SOURCES
     ui/VekCachedDrawables.cpp
+    ui/VekDialogs.cpp
     ui/VekEditor.cpp
     ui/VekHarmoviaEditor.cpp
     ui/VekLookAndFeel.cpp

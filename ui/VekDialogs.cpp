@@ -1,0 +1,51 @@
+#include "VekDialogs.h"
+
+juce::DialogWindow* vekShowDialogAsync (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                         juce::Component* centreAround, std::function<void()> onClose)
+{
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = title;
+    options.content.setOwned (content.release());
+    options.componentToCentreAround = centreAround;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    auto* window = options.create();
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([onClose = std::move (onClose)] (int)
+    {
+        if (onClose)
+            onClose();
+    }), true);
+    return window;
+}
+
+juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::String& message, const juce::String& initialText,
+                                       juce::Component* associated, std::function<void (bool, juce::String)> done)
+{
+    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, associated);
+    window->addTextEditor ("text", initialText);
+    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    juce::Component::SafePointer<juce::AlertWindow> safe (window);
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, done = std::move (done)] (int result)
+    {
+        const auto text = safe != nullptr ? safe->getTextEditorContents ("text") : juce::String();
+        if (done)
+            done (result == 1, text);
+    }), true);
+    return window;
+}
+
+void vekChooseFileAsync (const juce::String& title, const juce::File& start, const juce::String& patterns, bool saving,
+                         std::function<void (const juce::File&)> done)
+{
+    auto chooser = std::make_shared<juce::FileChooser> (title, start, patterns);
+    const int flags = (saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                              : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
+    // The chooser keeps itself alive through the callback that holds it.
+    chooser->launchAsync (flags, [chooser, done = std::move (done)] (const juce::FileChooser& c)
+    {
+        if (done)
+            done (c.getResult());
+    });
+}

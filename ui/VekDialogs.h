@@ -1,0 +1,23 @@
+#pragma once
+// Dialogs that never run a nested modal loop. In a Linux VST2 host every plug-in instance shares
+// the host's event loop: a dialog that waits in a loop of its own (runModalLoop, a synchronous
+// file chooser or alert) freezes the host's interface and every other editor until it closes.
+// These show the dialog, return at once and call back on the message thread when it closes.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <memory>
+
+/** Shows content in a dialog window titled title, centred around a component (or the screen);
+    the window owns the content and deletes itself when closed, then calls onClose. */
+juce::DialogWindow* vekShowDialogAsync (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                         juce::Component* centreAround, std::function<void()> onClose = {});
+
+/** Asks for one line of text (OK / Cancel); done gets whether OK was chosen and the text. */
+juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::String& message, const juce::String& initialText,
+                                       juce::Component* associated, std::function<void (bool, juce::String)> done);
+
+/** Asks for a file to open (saving false) or to save (saving true); done gets the chosen file, or
+    a default File when the user cancelled. The chooser lives until it has called back. */
+void vekChooseFileAsync (const juce::String& title, const juce::File& start, const juce::String& patterns, bool saving,
+                         std::function<void (const juce::File&)> done);
