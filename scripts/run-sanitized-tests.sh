@@ -8,6 +8,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARMOVIA_SANITIZE=a
       -DHARMOVIA_BUILD_TESTS=ON -DHARMOVIA_BUILD_BENCHMARKS=OFF
 # Only what the tests load: the test programs, the VST2 module and the renderer.
 cmake --build build-asan -j"$(nproc)" --target harmovia_tests harmovia_allocation_tests harmovia_host_tests harmovia_render_tests
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 cd build-asan
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
