@@ -223,7 +223,7 @@ void VekMidiOutputModule::dispatchMidiOutput (juce::MidiBuffer& now, juce::MidiB
 
     const auto takeName = [this] (std::wstring& name)
     {
-        std::swap (name, lastDeviceName);
+        lastDeviceName = std::move (name);
         lastDevicePortName = fromWide (lastDeviceName);
     };
 
