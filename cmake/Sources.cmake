@@ -63,4 +63,11 @@ set(HARMOVIA_UI_SOURCES
     ui/VekEditor.cpp
     ui/VekHarmoviaEditor.cpp
     ui/VekLookAndFeel.cpp
-    ui/VekPanel.cpp)
+    ui/VekPanel.cpp
+    ui/VekParamCombo.cpp
+    ui/VekParamControl.cpp
+    ui/VekParamPanel.cpp
+    ui/VekParamRadio.cpp
+    ui/VekParamRotary.cpp
+    ui/VekParamToggle.cpp
+    ui/VekWidgets.cpp)

@@ -1,0 +1,81 @@
+#include "VekParamToggle.h"
+#include "core/VekUtilities.h"
+
+VekParamToggle::VekParamToggle (VekEditor* e, int width) : VekParamControl (e), buttonWidth (width != 0 ? width : 65) {}
+
+VekParamToggle::~VekParamToggle()
+{
+    setParameter (nullptr);
+    if (button != nullptr)
+        removeChildComponent (button.get());
+}
+
+void VekParamToggle::parameterDomainChange (bool)
+{
+    auto* parameter = getParameter();
+    if (parameter == nullptr)
+        return;
+    juce::String name, toolTip;
+    int index;
+    {
+        const juce::ScopedLock sl (parameter->getLock());
+        name = fromWide (parameter->getName()).toLowerCase();
+        toolTip = fromWide (parameter->getToolTip());
+        index = parameter->getValueIndex();
+    }
+    if (button != nullptr)
+        removeChildComponent (button.get());
+    button = std::make_unique<VekTextButton> (juce::String(), juce::String());
+    button->setButtonText (name);
+    button->setClickingTogglesState (true);
+    button->setTooltip (toolTip);
+    button->setToggleState (index == 1, juce::dontSendNotification);
+    button->setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
+                               | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
+    button->addListener (this);
+    addAndMakeVisible (*button);
+    resized();
+}
+
+void VekParamToggle::parameterValueChange()
+{
+    auto* parameter = getParameter();
+    if (parameter == nullptr || button == nullptr)
+        return;
+    int index;
+    bool enabled;
+    {
+        const juce::ScopedLock sl (parameter->getLock());
+        index = parameter->getValueIndex();
+        enabled = parameter->getIsEnabled();
+    }
+    button->setToggleState (index == 1, juce::dontSendNotification);
+    setEnabled (enabled);
+}
+
+void VekParamToggle::buttonClicked (juce::Button*)
+{
+    if (button != nullptr)
+        edit (valueAtIndex (button->getToggleState() ? 1 : 0, "VekParamToggle"));
+}
+
+int VekParamToggle::getPreferredWidth()
+{
+    int w, h;
+    calcSize (w, h, true);
+    return w;
+}
+
+void VekParamToggle::resized()
+{
+    int w, h;
+    calcSize (w, h, false);
+}
+
+void VekParamToggle::calcSize (int& width, int& height, bool computeOnly)
+{
+    width = button != nullptr ? buttonWidth : 0;
+    height = 19;
+    if (! computeOnly && button != nullptr)
+        button->setBounds (0, 0, buttonWidth, 19);
+}
