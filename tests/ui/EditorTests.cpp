@@ -101,6 +101,30 @@ TEST (Editor, AStoredZoomOutsideReasonIsHeldToTheZoomRange)
     EXPECT_FLOAT_EQ (open.editor->getZoom(), VekEditor::maximumZoom) << "repeated drags stay in range";
 }
 
+// The zoom is the process's: another instance's open editor is laid out again at its logical
+// size, not left half-scaled, and follows the new zoom.
+TEST (Editor, AnotherOpenEditorFollowsAZoomChange)
+{
+    Instrument first (true), second (true);
+    EditorOn a (first), b (second);
+    for (auto* editor : { a.editor.get(), b.editor.get() })
+    {
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+    }
+    deliverMessages();
+    a.dragTo (2002, 1110);
+    deliverMessages();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    auto& other = *b.editor;
+    EXPECT_FLOAT_EQ (other.getZoom(), 2.0f);
+    EXPECT_EQ (other.getBounds().withZeroOrigin(), other.getPreferredWindowSize());
+    EXPECT_EQ (other.getGridPanel()->getBounds(), juce::Rectangle<int> (7, 43, 690, 434)) << "the panels are laid out again";
+    if (auto* peer = other.getPeer())
+        EXPECT_EQ (peer->getBounds().getWidth(), 2002) << "the window shows the zoom";
+}
+
 TEST (Editor, TheWheelStepsTheFocusedParameterAndWraps)
 {
     Instrument instrument (true);
