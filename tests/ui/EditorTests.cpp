@@ -166,20 +166,3 @@ TEST (Editor, TheWheelStepsTheFocusedParameterAndWraps)
     wheel (1.0f);
     EXPECT_EQ (gain->getValue(), gains[gains.size() / 25]) << "a rotary with many values steps by a 25th";
 }
-
-// The frame as a person sees it, written to pictures/editor.png in the build tree for review.
-TEST (Editor, DrawsItsFrame)
-{
-    Instrument instrument (true);
-    EditorOn open (instrument);
-    const auto image = open.editor->createComponentSnapshot (open.editor->getLocalBounds(), true, 1.0f);
-    EXPECT_EQ (image.getWidth(), 1001);
-    const auto background = image.getPixelAt (500, 2);
-    EXPECT_LT (background.getBrightness(), 0.3f) << "the dark ground";
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("pictures");
-    folder.createDirectory();
-    juce::FileOutputStream out (folder.getChildFile ("editor.png"));
-    out.setPosition (0);
-    out.truncate();
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}

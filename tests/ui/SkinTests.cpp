@@ -96,6 +96,45 @@ TEST (Skin, ButtonsAreSquareWhateverTheCornerSize)
     EXPECT_EQ (tiny.getPixelAt (0, 0).getAlpha(), 0) << "smaller than its outline: nothing";
 }
 
+TEST (Skin, MenuSeparatorsAndItemSizes)
+{
+    VekHarmoviaLookAndFeel skin;
+    struct Case { bool separator; int standardHeight; int width, height; };
+    const int itemHeight = juce::roundToInt (skin.getPopupMenuFont().getHeight() * 1.3f);
+    const int textWidth = skin.getPopupMenuFont().getStringWidth ("Chord");
+    const Case cases[] = {
+        { true, 24, 50, 12 }, { true, 0, 50, 10 }, { true, -3, 50, 10 },
+        { false, 0, textWidth + 2 * itemHeight, itemHeight }, { false, 200, textWidth + 400, 200 },
+    };
+    for (const auto& c : cases)
+    {
+        int w = 0, h = 0;
+        skin.getIdealPopupMenuItemSize ("Chord", c.separator, c.standardHeight, w, h);
+        EXPECT_EQ (juce::Point<int> (w, h), juce::Point<int> (c.width, c.height)) << c.separator << " " << c.standardHeight;
+    }
+}
+
+// Outlines: 1.2 pressed, 0.7 otherwise, 0.4 disabled, read as the outline's darkness at the
+// middle of the top edge; a disabled button is also a little transparent.
+TEST (Skin, PressedButtonsHaveTheThickestOutlineAndDisabledOnesTheThinnest)
+{
+    VekHarmoviaLookAndFeel skin;
+    const auto render = [&] (bool over, bool down, bool enabled)
+    {
+        juce::Image image (juce::Image::ARGB, 40, 20, true);
+        juce::Graphics g (image);
+        skin.drawButtonBackgroundInt (g, 0, 0, 40, 20, juce::Colours::white, over, down, false, enabled, false, false, false, false);
+        return image;
+    };
+    const auto darkness = [] (const juce::Image& image) { return 1.0f - image.getPixelAt (20, 0).getBrightness(); };
+    const auto normal = render (false, false, true), hovered = render (true, false, true);
+    const auto pressed = render (true, true, true), disabled = render (false, false, false);
+    EXPECT_GT (darkness (pressed), darkness (normal) + 0.05f);
+    EXPECT_LT (darkness (hovered), darkness (pressed)) << "hovering changes the colour, not the outline";
+    EXPECT_LT (darkness (disabled), darkness (normal) - 0.05f);
+    EXPECT_LT (disabled.getPixelAt (20, 10).getAlpha(), normal.getPixelAt (20, 10).getAlpha());
+}
+
 TEST (Skin, TooltipsSitBesideThePointerAndInsideTheParent)
 {
     VekHarmoviaLookAndFeel skin;

@@ -1,0 +1,123 @@
+// The editor and its controls as a person sees them, compared with reviewed reference pictures
+// (tests/ui/pictures; scripts/update-pictures.sh renews them after an intended change).
+#include "InstrumentFixture.h"
+#include "PictureCompare.h"
+#include "params/TestDomains.h"
+#include "params/VekParameterSet.h"
+#include "ui/VekHarmoviaEditor.h"
+#include "ui/VekLookAndFeel.h"
+#include "ui/VekParamCombo.h"
+#include "ui/VekParamPanel.h"
+#include "ui/VekParamRadio.h"
+#include "ui/VekParamRotary.h"
+#include "ui/VekParamToggle.h"
+
+namespace
+{
+    /** Parameters over small list domains, for the controls no shipped parameter uses. */
+    struct ListParameters
+    {
+        ListParameters()
+        {
+            set.addParameter (new VekRealParameter (&set, 0, -1, &modes, false, L"Mode", L"Mode", L"How it plays"));
+            set.addParameter (new VekRealParameter (&set, 1, -1, &onOff, false, L"Latch", L"Latch", L"Keep the chord"));
+            set.initializeIdToIndexMap();
+        }
+        struct RadioDomain : ListDomain
+        {
+            RadioDomain() : ListDomain ({ { L"one", 0 }, { L"two", 0 }, { L"three", 0 } }) {}
+            int getControlType() const override { return ControlRadio; }
+        };
+        RadioDomain modes;
+        VekOnOffSwitchDomain onOff { nullptr };
+        VekParameterSet set;
+        VekParameter* mode() { return set.getParameters()[0]; }
+        VekParameter* latch() { return set.getParameters()[1]; }
+    };
+
+    /** A row panel 290 wide (the editor's right-hand column) holding the given parameters
+        under a spacer row, as the editor's panels do. */
+    std::unique_ptr<VekParamPanel> panelWith (std::initializer_list<VekParameter*> parameters, int a = 0, int b = 0)
+    {
+        auto panel = std::make_unique<VekParamPanel> (nullptr, L"Test", nullptr, 290, 0);
+        panel->addPanel (new VekSpacer (250, 10, true));
+        for (auto* parameter : parameters)
+            panel->addParameter (parameter, a, b);
+        panel->setSize (290, panel->getPreferredHeight());
+        return panel;
+    }
+}
+
+TEST (Pictures, TheEditor)
+{
+    Instrument instrument (true);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instrument.filter->createEditor());
+    EXPECT_TRUE (matchesReference (snapshotOf (*editor), "editor"));
+    editor.reset();
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+}
+
+TEST (Pictures, OneControlOfEachKind)
+{
+    VekSharedSkin skin;
+    Instrument instrument (true);
+    ListParameters lists;
+    lists.latch()->setValue (lists.onOff.getValues()[1], VekMessage::buildContext (FromHost, ReasonNone), false, true);
+    lists.mode()->setValue (lists.modes.getValues()[1], VekMessage::buildContext (FromHost, ReasonNone), false, true);
+    deliverMessages();
+
+    struct Case { const char* name; VekParameter* parameter; int a, b; };
+    const Case cases[] = {
+        { "control-combo", instrument.space().getKeyParameter(), 45, 140 },
+        { "control-rotary", instrument.synth().getGainParameter(), 0, 0 },
+        { "control-radio", lists.mode(), 0, 0 },
+        { "control-toggle", lists.latch(), 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto panel = panelWith ({ c.parameter }, c.a, c.b);
+        EXPECT_TRUE (matchesReference (snapshotOf (*panel), c.name));
+    }
+}
+
+// Disabled controls fade (half-alpha arrow, captions and pointer; a faint value arc), a pressed
+// button has the thicker outline, a toggled-on image button shows the accent.
+TEST (Pictures, PressedDisabledAndToggledOn)
+{
+    VekSharedSkin skin;
+    Instrument instrument (true);
+    auto* key = instrument.space().getKeyParameter();
+    auto* gain = instrument.synth().getGainParameter();
+    auto disabled = panelWith ({ key, gain });
+    for (auto* parameter : { key, gain })
+        parameter->setEnabled (false, true);
+    deliverMessages();
+    EXPECT_FALSE (disabled->getItems()[1]->isEnabled());
+    EXPECT_TRUE (matchesReference (snapshotOf (*disabled), "controls-disabled"));
+    for (auto* parameter : { key, gain })
+        parameter->setEnabled (true, true);
+    deliverMessages();
+
+    // Buttons in each state, side by side: normal, hovered, pressed, disabled, toggled on.
+    auto& lookAndFeel = skin.getLookAndFeel();
+    juce::Image strip (juce::Image::ARGB, 5 * 64, 23, true);
+    juce::Graphics g (strip);
+    g.fillAll (lookAndFeel.findColour (juce::ComboBox::backgroundColourId));
+    struct State { bool over, down, enabled, on; };
+    const State states[] = { { false, false, true, false }, { true, false, true, false }, { true, true, true, false },
+                             { false, false, false, false }, { false, false, true, true } };
+    for (int i = 0; i < 5; ++i)
+    {
+        VekTextButton button ("state", {});
+        button.setButtonText ("play");
+        button.setSize (60, 19);
+        button.setEnabled (states[i].enabled);
+        button.setToggleState (states[i].on, juce::dontSendNotification);
+        const auto colour = button.findColour (states[i].on ? juce::TextButton::buttonOnColourId : juce::TextButton::buttonColourId);
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (i * 64 + 2, 2);
+        lookAndFeel.drawButtonBackground (g, button, colour, states[i].over, states[i].down);
+        lookAndFeel.drawButtonText (g, button, states[i].over, states[i].down);
+    }
+    EXPECT_TRUE (matchesReference (strip, "button-states"));
+}
