@@ -1,4 +1,5 @@
 #include "VekFilter.h"
+#include "ui/VekCachedDrawables.h"
 #include "VekHostParameter.h"
 #include "core/VekUtilities.h"
 #include "params/VekProgramModule.h"
@@ -43,6 +44,7 @@ void VekFilter::programsChanged()
 
 VekFilter::~VekFilter()
 {
+    cachedDrawables.reset();
     if (container != nullptr)
     {
         if (auto* root = container->getRootModule())
@@ -282,6 +284,14 @@ int VekFilter::getHostParameterSteps (int index) const
     const juce::ScopedLock sl (p->getLock());
     const auto count = (int) p->getDomain()->getValues().size();
     return count > 1 ? count : juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+VekCachedDrawables& VekFilter::getCachedDrawables()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (cachedDrawables == nullptr)
+        cachedDrawables = std::make_unique<VekCachedDrawables>();
+    return *cachedDrawables;
 }
 
 void VekFilter::notifyHostOfParameter (int index, float value)

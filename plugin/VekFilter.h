@@ -11,6 +11,8 @@
 #include "core/VekFocusController.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
+class VekCachedDrawables;
+
 class VekFilter : public juce::AudioProcessor, public VekMessageSource, public VekMessageSink, public VekHost
 {
 public:
@@ -29,6 +31,9 @@ public:
     virtual bool getIsSuspended() const { return suspendedFlag; }
     virtual void setIsSuspended (bool suspended);
     virtual VekModuleContainer* getContainer() const { return container; }
+    /** Message thread: pictures kept for the processor's life (the help pages, parsed once
+        however often the editor is opened). */
+    VekCachedDrawables& getCachedDrawables();
 
     // VekHost: what the engine asks of its host.
     juce::CriticalSection& getAudioCallbackLock() override;
@@ -81,6 +86,7 @@ private:
     VekFocusController focusController;
     bool suspendedFlag = false;
     VekModuleContainer* container = nullptr;
+    std::unique_ptr<VekCachedDrawables> cachedDrawables;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VekFilter)
 };

@@ -36,6 +36,17 @@ VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
     for (auto* panel : { headerPanel, midiPanel, synthPanel, spacePanel, gridPanel, pianoPanel })
         addAndMakeVisible (panel);
 
+    // The help pages are large: they are parsed when first shown, once per processor.
+    auto& cache = f.getCachedDrawables();
+    for (const char* page : { "aboutvurivav.svg", "help1.svg" })
+    {
+        const auto key = juce::String ("harmovia/") + page;
+        auto* made = new VekCachedSVG (VekResourcesHarmovia::harmovia_zip, VekResourcesHarmovia::harmovia_zipSize, page, true);
+        if (cache.addCachedDrawable (key, made) != made)
+            delete made; // reopened: the processor keeps the page it already has
+        helpPageKeys.add (key);
+    }
+
     f.addMessageSink (this);
     resetSize();
 }

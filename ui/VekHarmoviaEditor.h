@@ -27,6 +27,8 @@ public:
     VekPanel* getPianoPanel() const { return pianoPanel; }
     /** The text drawn beside the logo: major.minor of the root module's version. */
     juce::String getVersionText() const { return versionText.getText(); }
+    /** The keys of the help pages (about, help) in the processor's picture cache. */
+    const juce::StringArray& getHelpPageKeys() const { return helpPageKeys; }
 
 private:
     VekSharedSkin skin;
@@ -39,6 +41,7 @@ private:
     VekPanel* spacePanel = nullptr;
     VekPanel* gridPanel = nullptr;
     VekPanel* pianoPanel = nullptr;
+    juce::StringArray helpPageKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VekHarmoviaEditor)
 };

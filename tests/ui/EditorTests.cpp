@@ -3,6 +3,7 @@
 #include "InstrumentFixture.h"
 #include "ui/VekHarmoviaEditor.h"
 #include "core/VekModule.h"
+#include "ui/VekCachedDrawables.h"
 
 namespace
 {
@@ -99,6 +100,28 @@ TEST (Editor, AStoredZoomOutsideReasonIsHeldToTheZoomRange)
     for (int drag = 0; drag < 3; ++drag)
         open.dragTo (open.editor->getWidth() * 3, open.editor->getHeight() * 3);
     EXPECT_FLOAT_EQ (open.editor->getZoom(), VekEditor::maximumZoom) << "repeated drags stay in range";
+}
+
+// The help pages are registered with the processor: a reopened editor finds the same pages.
+TEST (Editor, HelpPagesAreKeptByTheProcessorAcrossReopening)
+{
+    Instrument instrument (true);
+    auto& cache = instrument.filter->getCachedDrawables();
+    std::vector<VekCachedDrawable*> first;
+    {
+        EditorOn open (instrument);
+        EXPECT_EQ (open.editor->getHelpPageKeys(), juce::StringArray ({ "harmovia/aboutvurivav.svg", "harmovia/help1.svg" }));
+        for (const auto& key : open.editor->getHelpPageKeys())
+            first.push_back (cache.getCachedDrawable (key));
+    }
+    EditorOn reopened (instrument);
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        const auto key = reopened.editor->getHelpPageKeys()[(int) i];
+        EXPECT_EQ (cache.getCachedDrawable (key), first[i]) << key;
+        ASSERT_NE (first[i], nullptr);
+        EXPECT_NE (first[i]->getDrawable(), nullptr) << key << " parses";
+    }
 }
 
 // The zoom is the process's: another instance's open editor is laid out again at its logical
