@@ -1,9 +1,6 @@
 // The processor as a host runs it: how long an instance takes to start, what it costs in memory,
 // and what one audio block costs, on average and at worst.
-#include "plugin/VekHarmoviaFilter.h"
-#include "core/VekHarmoviaModule.h"
-#include "midi/VekTransportModule.h"
-#include "space/VekSpaceModule.h"
+#include "SongInstance.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <algorithm>
@@ -22,20 +19,7 @@ namespace
         return resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
     }
 
-    /** CPU time of this thread: what the block costs, without the scheduler's preemptions. */
-    double threadSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return t.tv_sec + t.tv_nsec * 1.0e-9;
-    }
-
     void deliver() { vekDeliverPostedMessages(); }
-
-    void setByText (VekParameter* p, const wchar_t* text)
-    {
-        p->setValue (p->getDomain()->getByDisplayValue (text), VekMessage::buildContext (FromEditor, ReasonNone), false, true);
-    }
 }
 
 // The first instance of a process generates the shared sound bank; this runs once.
@@ -93,23 +77,11 @@ namespace
         int soundingBlocks = 0;
     };
 
-    // A built-in song drives "Midi triggers note" with "Fit chord to scale (cycle)" into the
-    // synth, at 48 kHz in blocks of 64 samples, on a fresh instance (so every run fills the same
-    // caches at the same blocks).
+    // A built-in song on a fresh instance (so every run fills the same caches at the same
+    // blocks), at 48 kHz in blocks of 64 samples.
     SongRun playSong (int blocks, int blockSize, double sampleRate)
     {
-        std::unique_ptr<VekHarmoviaFilter> filter (static_cast<VekHarmoviaFilter*> (createPluginFilter()));
-        auto* root = static_cast<VekHarmoviaModule*> (filter->getContainer()->getRootModule());
-        auto* space = static_cast<VekSpaceModule*> (root->getSpaceModule());
-        auto* transport = static_cast<VekTransportModule*> (root->getTransportModule());
-        filter->setCurrentProgram (17); // "CLASS-LoHi 2 in C": Longuet-Higgins, C major
-        setByText (space->getCellTriggerParameter(), L"Midi Nte");
-        setByText (space->getChordAssistParameter(), L"Fit Cycl");
-        vekDeliverPostedMessages();
-        filter->prepareToPlay (sampleRate, blockSize);
-        transport->restartTransport();
-        vekDeliverPostedMessages();
-
+        auto filter = makeSongInstance (sampleRate, blockSize);
         SongRun run;
         run.cpuSeconds.reserve ((size_t) blocks);
         juce::AudioBuffer<float> audio (2, blockSize);
@@ -133,11 +105,6 @@ namespace
         return run;
     }
 
-    double percentile (std::vector<double> values, double fraction)
-    {
-        std::sort (values.begin(), values.end());
-        return values[(size_t) ((double) (values.size() - 1) * fraction)];
-    }
 }
 
 // One block's thread CPU time also holds whatever the kernel did meanwhile (timer ticks,

@@ -72,7 +72,7 @@ private:
 class VekSpacer : public VekPanel
 {
 public:
-    VekSpacer (int width, int height, bool isCrLf) : VekPanel (nullptr, {}, {}, width, height, isCrLf) {}
+    VekSpacer (int width, int height, bool endsRow) : VekPanel (nullptr, {}, {}, width, height, endsRow) {}
     void paint (juce::Graphics&) override {}
     void paintOverChildren (juce::Graphics&) override {}
 };

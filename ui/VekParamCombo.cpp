@@ -62,22 +62,22 @@ int VekParamCombo::layoutRow (bool computeOnly)
 
 void VekParamCombo::parameterDomainChange (bool keepSelection)
 {
-    auto* parameter = getParameter();
-    if (parameter == nullptr)
+    auto* param = getParameter();
+    if (param == nullptr)
         return;
 
     // Copy the texts under the lock; fill the box after it.
     juce::StringArray valueTexts, commandTexts;
     juce::String name, toolTip;
     {
-        const juce::ScopedLock sl (parameter->getLock());
-        auto* domain = parameter->getDomain();
+        const juce::ScopedLock sl (param->getLock());
+        auto* domain = param->getDomain();
         for (auto* value : domain->getValues())
             valueTexts.add (fromWide (value->getLongDisplayValue()));
         for (auto* command : domain->getCommands())
             commandTexts.add (fromWide (command->label));
-        name = fromWide (parameter->getName()).toLowerCase();
-        toolTip = fromWide (parameter->getToolTip());
+        name = fromWide (param->getName()).toLowerCase();
+        toolTip = fromWide (param->getToolTip());
     }
 
     const int selectedId = combo->getSelectedId();
@@ -99,18 +99,18 @@ void VekParamCombo::parameterDomainChange (bool keepSelection)
 
 void VekParamCombo::parameterValueChange()
 {
-    auto* parameter = getParameter();
-    if (parameter == nullptr)
+    auto* param = getParameter();
+    if (param == nullptr)
         return;
     int index;
     juce::String toolTip;
     bool enabled;
     {
-        const juce::ScopedLock sl (parameter->getLock());
-        index = parameter->getValueIndex();
-        auto* value = parameter->getValue();
+        const juce::ScopedLock sl (param->getLock());
+        index = param->getValueIndex();
+        auto* value = param->getValue();
         toolTip = value != nullptr ? fromWide (value->getToolTip()) : juce::String();
-        enabled = parameter->getIsEnabled();
+        enabled = param->getIsEnabled();
     }
     combo->setSelectedItemIndex (index, juce::dontSendNotification);
     combo->setTooltip (toolTip);
@@ -129,9 +129,9 @@ void VekParamCombo::updateModulationButton()
 
 void VekParamCombo::comboBoxChanged (juce::ComboBox*)
 {
-    auto* parameter = getParameter();
+    auto* param = getParameter();
     const int id = combo->getSelectedId();
-    if (parameter == nullptr || id <= 0)
+    if (param == nullptr || id <= 0)
         return;
 
     const int itemCount = combo->getNumItems();
@@ -139,14 +139,14 @@ void VekParamCombo::comboBoxChanged (juce::ComboBox*)
     VekDomainCommand* command = nullptr;
     int valueIndex;
     {
-        const juce::ScopedLock sl (parameter->getLock());
-        const auto& commands = parameter->getDomain()->getCommands();
+        const juce::ScopedLock sl (param->getLock());
+        const auto& commands = param->getDomain()->getCommands();
         const int commandCount = (int) commands.size();
         isCommand = id > itemCount - commandCount;
         const int commandIndex = commandCount + id - itemCount - 1;
         if (isCommand && commandIndex >= 0 && commandIndex < commandCount)
             command = commands[(size_t) commandIndex];
-        valueIndex = parameter->getValueIndex();
+        valueIndex = param->getValueIndex();
     }
 
     if (isCommand)
@@ -154,7 +154,7 @@ void VekParamCombo::comboBoxChanged (juce::ComboBox*)
         // A command is not a value: show the value again, then run the command.
         combo->setSelectedItemIndex (valueIndex, juce::sendNotificationAsync);
         if (command != nullptr)
-            parameter->getDomain()->executeCommand (command);
+            param->getDomain()->executeCommand (command);
         return;
     }
     edit (valueAtIndex (id - 1, "VekParamCombo"));
@@ -162,14 +162,14 @@ void VekParamCombo::comboBoxChanged (juce::ComboBox*)
 
 void VekParamCombo::step (bool up)
 {
-    auto* parameter = getParameter();
-    if (parameter == nullptr)
+    auto* param = getParameter();
+    if (param == nullptr)
         return;
     VekValue* next;
     {
-        const juce::ScopedLock sl (parameter->getLock());
-        auto* current = parameter->getValue();
-        auto* domain = parameter->getDomain();
+        const juce::ScopedLock sl (param->getLock());
+        auto* current = param->getValue();
+        auto* domain = param->getDomain();
         next = current == nullptr ? nullptr : up ? domain->getSuccessor (current, 1) : domain->getPredecessor (current, 1);
     }
     edit (next);

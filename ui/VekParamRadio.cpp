@@ -24,17 +24,17 @@ void VekParamRadio::removeButtons()
 
 void VekParamRadio::parameterDomainChange (bool)
 {
-    auto* parameter = getParameter();
-    if (parameter == nullptr)
+    auto* param = getParameter();
+    if (param == nullptr)
         return;
     struct Entry { juce::String name, toolTip; };
     std::vector<Entry> entries;
     juce::String name, toolTip;
     {
-        const juce::ScopedLock sl (parameter->getLock());
-        name = fromWide (parameter->getName());
-        toolTip = fromWide (parameter->getToolTip());
-        for (auto* value : parameter->getDomain()->getValues())
+        const juce::ScopedLock sl (param->getLock());
+        name = fromWide (param->getName());
+        toolTip = fromWide (param->getToolTip());
+        for (auto* value : param->getDomain()->getValues())
             entries.push_back ({ fromWide (value->getDisplayValue()), fromWide (value->getToolTip()) });
     }
 
@@ -63,15 +63,15 @@ void VekParamRadio::parameterDomainChange (bool)
 
 void VekParamRadio::parameterValueChange()
 {
-    auto* parameter = getParameter();
-    if (parameter == nullptr)
+    auto* param = getParameter();
+    if (param == nullptr)
         return;
     int index;
     bool enabled;
     {
-        const juce::ScopedLock sl (parameter->getLock());
-        index = parameter->getValueIndex();
-        enabled = parameter->getIsEnabled();
+        const juce::ScopedLock sl (param->getLock());
+        index = param->getValueIndex();
+        enabled = param->getIsEnabled();
     }
     if (index >= 0 && index < (int) buttons.size())
     {

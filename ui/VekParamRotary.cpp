@@ -114,16 +114,16 @@ void VekParamRotary::paint (juce::Graphics& g)
 
 void VekParamRotary::parameterDomainChange (bool)
 {
-    auto* parameter = getParameter();
-    if (parameter == nullptr)
+    auto* param = getParameter();
+    if (param == nullptr)
         return;
     juce::String name, toolTip;
     int count;
     {
-        const juce::ScopedLock sl (parameter->getLock());
-        name = fromWide (parameter->getName()).toLowerCase();
-        toolTip = fromWide (parameter->getToolTip());
-        count = (int) parameter->getDomain()->getValues().size();
+        const juce::ScopedLock sl (param->getLock());
+        name = fromWide (param->getName()).toLowerCase();
+        toolTip = fromWide (param->getToolTip());
+        count = (int) param->getDomain()->getValues().size();
     }
     label->setText (name, juce::dontSendNotification);
     valueBox->setText ({}, juce::dontSendNotification);
@@ -138,19 +138,19 @@ void VekParamRotary::parameterDomainChange (bool)
 
 void VekParamRotary::parameterValueChange()
 {
-    auto* parameter = getParameter();
-    if (parameter == nullptr)
+    auto* param = getParameter();
+    if (param == nullptr)
         return;
     juce::String text, toolTip;
     int index;
     bool enabled;
     {
-        const juce::ScopedLock sl (parameter->getLock());
-        auto* value = parameter->getValue();
+        const juce::ScopedLock sl (param->getLock());
+        auto* value = param->getValue();
         text = value != nullptr ? fromWide (value->getDisplayValue()) : juce::String();
         toolTip = value != nullptr ? fromWide (value->getToolTip()) : juce::String();
-        index = parameter->getValueIndex();
-        enabled = parameter->getIsEnabled();
+        index = param->getValueIndex();
+        enabled = param->getIsEnabled();
     }
     valueBox->setText (text, juce::dontSendNotification);
     if ((int) knob->getValue() != index)
@@ -183,32 +183,32 @@ void VekParamRotary::sliderValueChanged (juce::Slider*)
 void VekParamRotary::sliderDragStarted (juce::Slider*)
 {
     dragging = true;
-    if (auto* parameter = getParameter())
-        parameter->setGestureActive (true);
+    if (auto* param = getParameter())
+        param->setGestureActive (true);
 }
 
 void VekParamRotary::sliderDragEnded (juce::Slider*)
 {
     dragging = false;
-    if (auto* parameter = getParameter())
-        parameter->setGestureActive (false);
+    if (auto* param = getParameter())
+        param->setGestureActive (false);
 }
 
 void VekParamRotary::labelTextChanged (juce::Label*)
 {
-    auto* parameter = getParameter();
-    if (parameter == nullptr)
+    auto* param = getParameter();
+    if (param == nullptr)
         return;
     VekValue* typed = nullptr;
     {
         const auto text = valueBox->getText().trim();
         const double number = text.getDoubleValue();
-        const juce::ScopedLock sl (parameter->getLock());
+        const juce::ScopedLock sl (param->getLock());
         if (text.containsAnyOf ("0123456789"))
-            typed = parameter->getDomain()->getByNumericDisplayValue (number);
+            typed = param->getDomain()->getByNumericDisplayValue (number);
     }
     if (typed != nullptr)
-        parameter->setValue (typed, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+        param->setValue (typed, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
     parameterValueChange(); // an unknown entry snaps back to the value's text
 }
 

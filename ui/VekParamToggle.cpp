@@ -12,16 +12,16 @@ VekParamToggle::~VekParamToggle()
 
 void VekParamToggle::parameterDomainChange (bool)
 {
-    auto* parameter = getParameter();
-    if (parameter == nullptr)
+    auto* param = getParameter();
+    if (param == nullptr)
         return;
     juce::String name, toolTip;
     int index;
     {
-        const juce::ScopedLock sl (parameter->getLock());
-        name = fromWide (parameter->getName()).toLowerCase();
-        toolTip = fromWide (parameter->getToolTip());
-        index = parameter->getValueIndex();
+        const juce::ScopedLock sl (param->getLock());
+        name = fromWide (param->getName()).toLowerCase();
+        toolTip = fromWide (param->getToolTip());
+        index = param->getValueIndex();
     }
     if (button != nullptr)
         removeChildComponent (button.get());
@@ -39,15 +39,15 @@ void VekParamToggle::parameterDomainChange (bool)
 
 void VekParamToggle::parameterValueChange()
 {
-    auto* parameter = getParameter();
-    if (parameter == nullptr || button == nullptr)
+    auto* param = getParameter();
+    if (param == nullptr || button == nullptr)
         return;
     int index;
     bool enabled;
     {
-        const juce::ScopedLock sl (parameter->getLock());
-        index = parameter->getValueIndex();
-        enabled = parameter->getIsEnabled();
+        const juce::ScopedLock sl (param->getLock());
+        index = param->getValueIndex();
+        enabled = param->getIsEnabled();
     }
     button->setToggleState (index == 1, juce::dontSendNotification);
     setEnabled (enabled);

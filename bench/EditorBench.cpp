@@ -1,0 +1,214 @@
+// The editor: how long it takes to open (the first in a process, then a reopen), and what the
+// audio thread's blocks cost while the message thread keeps opening editors and turning
+// parameters through the controls. Run under a display (xvfb-run).
+#include "SongInstance.h"
+#include "core/VekHarmoviaModule.h"
+#include "space/VekSpaceModule.h"
+#include "synth/VekSynthModule.h"
+#include "ui/VekParamCombo.h"
+#include "ui/VekParamPanel.h"
+#include "ui/VekParamRotary.h"
+#include <benchmark/benchmark.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    double millisecondsSince (Clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+    }
+
+    /** Opens the editor and paints it once, as a host's first frame does. */
+    double openAndPaint (juce::AudioProcessor& filter, std::unique_ptr<juce::AudioProcessorEditor>& editor)
+    {
+        const auto start = Clock::now();
+        editor.reset (filter.createEditor());
+        auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize (image);
+        return millisecondsSince (start);
+    }
+
+    VekHarmoviaModule& rootOf (VekHarmoviaFilter& filter)
+    {
+        return *static_cast<VekHarmoviaModule*> (filter.getContainer()->getRootModule());
+    }
+}
+
+// Registered first: the first editor of the process creates the skin and its typeface.
+static void BM_EditorFirstOpen (benchmark::State& state)
+{
+    auto filter = makeSongInstance (48000.0, 64);
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        state.counters["ms"] = openAndPaint (*filter, editor);
+        editor.reset();
+    }
+    filter->releaseResources();
+}
+
+static void BM_EditorReopen (benchmark::State& state)
+{
+    auto filter = makeSongInstance (48000.0, 64);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    openAndPaint (*filter, editor);
+    editor.reset();
+    double total = 0.0, worst = 0.0;
+    int count = 0;
+    for (auto _ : state)
+    {
+        const double ms = openAndPaint (*filter, editor);
+        state.PauseTiming();
+        editor.reset();
+        vekDeliverPostedMessages (1);
+        state.ResumeTiming();
+        total += ms;
+        worst = std::max (worst, ms);
+        ++count;
+    }
+    state.counters["mean_ms"] = total / count;
+    state.counters["worst_ms"] = worst;
+    filter->releaseResources();
+}
+
+namespace
+{
+    /** The audio thread's blocks: thread CPU time and wall time of each. */
+    struct Blocks
+    {
+        std::vector<double> cpu, wall;
+    };
+
+    /** Plays `count` blocks on a thread of its own, as fast as it can (so that it meets the
+        message thread's work as often as possible), while `messageThreadWork` runs here. */
+    template <typename Work>
+    Blocks playWhile (VekHarmoviaFilter& filter, int count, Work&& messageThreadWork)
+    {
+        Blocks blocks;
+        blocks.cpu.reserve ((size_t) count);
+        blocks.wall.reserve ((size_t) count);
+        std::atomic<bool> done { false };
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+            juce::MidiBuffer midi;
+            midi.ensureSize (4096);
+            for (int b = 0; b < count; ++b)
+            {
+                midi.clear();
+                const auto start = Clock::now();
+                const double cpuStart = threadSeconds();
+                filter.processBlock (buffer, midi);
+                blocks.cpu.push_back (threadSeconds() - cpuStart);
+                blocks.wall.push_back (std::chrono::duration<double> (Clock::now() - start).count());
+            }
+            done = true;
+        });
+        while (! done)
+        {
+            messageThreadWork();
+            vekDeliverPostedMessages (1);
+        }
+        audio.join();
+        return blocks;
+    }
+
+    /** Keeps an editor open and turns the space and gain parameters through the controls, one
+        edit at a time, painting the controls after each, and reopens the editor now and then. */
+    class BusyEditor
+    {
+    public:
+        explicit BusyEditor (VekHarmoviaFilter& f) : filter (f)
+        {
+            auto& root = rootOf (filter);
+            auto* space = static_cast<VekSpaceModule*> (root.getSpaceModule());
+            auto* synth = static_cast<VekSynthModule*> (root.getSynthModule());
+            // Those that leave the song playing (the trigger, on-click and assist stay).
+            parameters = { space->getSpaceParameter(), space->getCellLabelParameter(), space->getKeyParameter(),
+                           space->getScaleParameter(), space->getVoicingParameter(), space->getChordFilterParameter(),
+                           synth->getGainParameter() };
+        }
+
+        void operator()()
+        {
+            if (editor == nullptr || ++edits % 200 == 0)
+                open();
+            auto* control = controls[(size_t) (edits % (int) controls.size())];
+            if (auto* combo = dynamic_cast<VekParamCombo*> (control))
+            {
+                auto& box = combo->getComboBox();
+                const int valueItems = box.getNumItems();
+                box.setSelectedItemIndex ((box.getSelectedItemIndex() + 1) % juce::jmax (1, valueItems), juce::sendNotificationSync);
+            }
+            else if (auto* rotary = dynamic_cast<VekParamRotary*> (control))
+            {
+                auto& knob = rotary->getKnob();
+                knob.setValue (std::fmod (knob.getValue() + 7.0, knob.getMaximum() + 1.0), juce::sendNotificationSync);
+            }
+            auto image = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+            benchmark::DoNotOptimize (image);
+        }
+
+        int getEdits() const { return edits; }
+
+    private:
+        void open()
+        {
+            panel.reset();
+            editor.reset();
+            editor.reset (filter.createEditor());
+            auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            benchmark::DoNotOptimize (image);
+            panel = std::make_unique<VekParamPanel> (nullptr, L"Busy", nullptr, 290, 0);
+            controls.clear();
+            for (auto* parameter : parameters)
+                controls.push_back (panel->addParameter (parameter, 45, 140));
+            panel->setSize (290, panel->getPreferredHeight());
+        }
+
+        VekHarmoviaFilter& filter;
+        std::vector<VekParameter*> parameters;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        std::unique_ptr<VekParamPanel> panel;
+        std::vector<VekParamControl*> controls;
+        int edits = 0;
+    };
+
+    void report (benchmark::State& state, const char* prefix, const Blocks& blocks)
+    {
+        const double period = 64.0 / 48000.0;
+        const juce::String p (prefix);
+        state.counters[(p + "worst_cpu_percent").toStdString()] = 100.0 * percentile (blocks.cpu, 1.0) / period;
+        state.counters[(p + "p999_cpu_percent").toStdString()] = 100.0 * percentile (blocks.cpu, 0.999) / period;
+        state.counters[(p + "worst_wall_percent").toStdString()] = 100.0 * percentile (blocks.wall, 1.0) / period;
+        state.counters[(p + "p999_wall_percent").toStdString()] = 100.0 * percentile (blocks.wall, 0.999) / period;
+    }
+}
+
+// The same song, first with the message thread only delivering messages, then with a busy editor.
+// Thread CPU time is the block's own cost; wall time adds waiting for a lock the message thread
+// holds (and any preemption by the machine's other work). Target: worst block under 15 %.
+static void BM_AudioWithEditorBusy (benchmark::State& state)
+{
+    const int count = (int) state.range (0);
+    for (auto _ : state)
+    {
+        auto idle = makeSongInstance (48000.0, 64);
+        report (state, "idle_", playWhile (*idle, count, [] { std::this_thread::sleep_for (std::chrono::microseconds (200)); }));
+        idle->releaseResources();
+
+        auto busy = makeSongInstance (48000.0, 64);
+        BusyEditor editor (*busy);
+        report (state, "busy_", playWhile (*busy, count, [&] { editor(); }));
+        state.counters["edits"] = editor.getEdits();
+        busy->releaseResources();
+    }
+}
+
+BENCHMARK (BM_EditorFirstOpen)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorReopen)->Iterations (20)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_AudioWithEditorBusy)->Arg (100000)->Iterations (1)->Unit (benchmark::kMillisecond);
