@@ -70,4 +70,5 @@ set(HARMOVIA_UI_SOURCES
     ui/VekParamRadio.cpp
     ui/VekParamRotary.cpp
     ui/VekParamToggle.cpp
+    ui/VekSynthPanel.cpp
     ui/VekWidgets.cpp)

@@ -1,5 +1,6 @@
 #include "VekHarmoviaEditor.h"
 #include "VekCachedDrawables.h"
+#include "VekSynthPanel.h"
 #include "plugin/VekFilter.h"
 #include "core/VekModuleContainer.h"
 #include "core/VekUtilities.h"
@@ -26,10 +27,10 @@ VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
     versionText.setBoundingBox (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 200.0f, 30.0f)));
     versionText.setColour (juce::Colours::gold.darker (0.3f));
 
-    // The panels of the space, grid, piano, MIDI and synth stand at their final sizes.
+    // The header, space, grid, piano and MIDI panels stand empty at their final sizes.
     headerPanel = new VekPanel (this, L"Header", {}, 800, 29);
     midiPanel = new VekPanel (this, L"Midi", {}, 290, 107);
-    synthPanel = new VekPanel (this, L"Synth", {}, 290, 65);
+    synthPanel = new VekSynthPanel (this, 290);
     spacePanel = new VekPanel (this, L"Space", {}, 290, 253);
     gridPanel = new VekPanel (this, L"Grid", {}, 690, 430);
     pianoPanel = new VekPanel (this, L"Piano", {}, 690, 71);

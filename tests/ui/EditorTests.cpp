@@ -4,6 +4,8 @@
 #include "ui/VekHarmoviaEditor.h"
 #include "core/VekModule.h"
 #include "ui/VekCachedDrawables.h"
+#include "ui/VekParamPanel.h"
+#include "ui/VekParamRotary.h"
 
 namespace
 {
@@ -49,6 +51,13 @@ TEST (Editor, TheLayoutIsThePreferredLogicalSize)
     EXPECT_EQ (editor.getMidiPanel()->getBounds(), juce::Rectangle<int> (704, 300, 290, 107));
     EXPECT_EQ (editor.getSynthPanel()->getBounds(), juce::Rectangle<int> (704, 411, 290, 65));
     EXPECT_EQ (editor.getVersionText(), "2.9");
+    auto* synth = dynamic_cast<VekParamPanel*> (editor.getSynthPanel());
+    ASSERT_NE (synth, nullptr);
+    ASSERT_EQ (synth->getItems().size(), 3u);
+    auto* gain = dynamic_cast<VekParamRotary*> (synth->getItems()[1]);
+    ASSERT_NE (gain, nullptr) << "the synth panel holds the gain knob";
+    EXPECT_EQ (gain->getBounds(), juce::Rectangle<int> (42, 10, 91, 44));
+    EXPECT_EQ (gain->getParameter(), instrument.synth().getGainParameter());
     EXPECT_NE (editor.getResizableCorner(), nullptr);
 }
 
