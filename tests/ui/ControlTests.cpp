@@ -8,6 +8,8 @@
 #include "ui/VekParamRadio.h"
 #include "ui/VekParamRotary.h"
 #include "ui/VekParamToggle.h"
+#include "ui/VekLookAndFeel.h"
+#include <set>
 
 namespace
 {
@@ -373,4 +375,32 @@ TEST (Controls, EditsReachTheHostAsParameterChanges)
 
     hostGain->removeListener (&gainListener);
     hostSpace->removeListener (&spaceListener);
+}
+
+TEST (Controls, ImageButtonsTakeTheSkinsColoursAndFlashUntilStopped)
+{
+    VekSharedSkin skin;
+    const auto buttonColour = skin.getLookAndFeel().findColour (juce::TextButton::buttonColourId);
+    struct Case { juce::DrawableButton::ButtonStyle style; juce::Colour background; };
+    for (const auto& c : { Case { juce::DrawableButton::ImageOnButtonBackground, buttonColour },
+                           Case { juce::DrawableButton::ImageFitted, juce::Colours::transparentBlack } })
+    {
+        VekDrawableButton button ("b", c.style);
+        EXPECT_EQ (button.findColour (juce::DrawableButton::backgroundColourId), c.background);
+        EXPECT_EQ (button.findColour (juce::DrawableButton::backgroundOnColourId), buttonColour);
+    }
+
+    VekDrawableButton start ("start", juce::DrawableButton::ImageOnButtonBackground);
+    start.setIsFlashing (true, 5);
+    start.setIsFlashing (true, 500); // already flashing: keeps its interval
+    std::set<bool> seen;
+    for (int i = 0; i < 20 && seen.size() < 2; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        seen.insert (start.getToggleState());
+    }
+    EXPECT_EQ (seen.size(), 2u) << "on and off in turn";
+    start.setIsFlashing (false);
+    EXPECT_FALSE (start.getIsFlashing());
+    EXPECT_FALSE (start.getToggleState()) << "stopping leaves it off";
 }
