@@ -72,3 +72,14 @@ set(HARMOVIA_UI_SOURCES
     ui/VekParamToggle.cpp
     ui/VekSynthPanel.cpp
     ui/VekWidgets.cpp)
+
+# The space views and the panels that hold them, on top of the editor's frame and controls.
+set(HARMOVIA_VIEWS_SOURCES
+    views/VekChordView.cpp
+    views/VekGridPanel.cpp
+    views/VekGridView.cpp
+    views/VekKeyedSpaceView.cpp
+    views/VekPianoView.cpp
+    views/VekSpacePanel.cpp
+    views/VekSpaceView.cpp
+    views/VekView.cpp)

@@ -1,6 +1,9 @@
 #include "VekHarmoviaEditor.h"
 #include "VekCachedDrawables.h"
 #include "VekSynthPanel.h"
+#include "views/VekGridPanel.h"
+#include "views/VekGridView.h"
+#include "views/VekSpacePanel.h"
 #include "plugin/VekFilter.h"
 #include "core/VekModuleContainer.h"
 #include "core/VekUtilities.h"
@@ -27,14 +30,14 @@ VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
     versionText.setBoundingBox (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 200.0f, 30.0f)));
     versionText.setColour (juce::Colours::gold.darker (0.3f));
 
-    // The header, space, grid, piano and MIDI panels stand empty at their final sizes.
+    // The header and MIDI panels stand empty at their final sizes.
     headerPanel = new VekPanel (this, L"Header", {}, 800, 29);
     midiPanel = new VekPanel (this, L"Midi", {}, 290, 107);
     synthPanel = new VekSynthPanel (this, 290);
-    spacePanel = new VekPanel (this, L"Space", {}, 290, 253);
-    gridPanel = new VekPanel (this, L"Grid", {}, 690, 430);
-    pianoPanel = new VekPanel (this, L"Piano", {}, 690, 71);
-    for (auto* panel : { headerPanel, midiPanel, synthPanel, spacePanel, gridPanel, pianoPanel })
+    spacePanel = new VekSpacePanel (this);
+    gridPanel = new VekGridPanel (this);
+    pianoPanel = new VekPianoPanel (this);
+    for (auto* panel : allPanels())
         addAndMakeVisible (panel);
 
     // The help pages are large: they are parsed when first shown, once per processor.
@@ -49,6 +52,7 @@ VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
     }
 
     f.addMessageSink (this);
+    gridPanel->getGridView()->setIsFocusSpaceView (true);
     resetSize();
 }
 
@@ -56,8 +60,13 @@ VekHarmoviaEditor::~VekHarmoviaEditor()
 {
     if (auto* f = getFilter())
         f->removeMessageSink (this);
-    for (auto* panel : { headerPanel, midiPanel, synthPanel, spacePanel, gridPanel, pianoPanel })
+    for (auto* panel : allPanels())
         delete panel;
+}
+
+std::array<VekPanel*, 6> VekHarmoviaEditor::allPanels() const
+{
+    return { headerPanel, midiPanel, synthPanel, spacePanel, gridPanel, pianoPanel };
 }
 
 void VekHarmoviaEditor::layout (bool computeOnly, int& width, int& height)

@@ -8,6 +8,11 @@
 #include "VekEditor.h"
 #include "VekLookAndFeel.h"
 #include "VekPanel.h"
+#include <array>
+
+class VekGridPanel;
+class VekPianoPanel;
+class VekSpacePanel;
 
 class VekHarmoviaEditor : public VekEditor
 {
@@ -22,15 +27,17 @@ public:
     VekPanel* getHeaderPanel() const { return headerPanel; }
     VekPanel* getMidiPanel() const { return midiPanel; }
     VekPanel* getSynthPanel() const { return synthPanel; }
-    VekPanel* getSpacePanel() const { return spacePanel; }
-    VekPanel* getGridPanel() const { return gridPanel; }
-    VekPanel* getPianoPanel() const { return pianoPanel; }
+    VekSpacePanel* getSpacePanel() const { return spacePanel; }
+    VekGridPanel* getGridPanel() const { return gridPanel; }
+    VekPianoPanel* getPianoPanel() const { return pianoPanel; }
     /** The text drawn beside the logo: major.minor of the root module's version. */
     juce::String getVersionText() const { return versionText.getText(); }
     /** The keys of the help pages (about, help) in the processor's picture cache. */
     const juce::StringArray& getHelpPageKeys() const { return helpPageKeys; }
 
 private:
+    std::array<VekPanel*, 6> allPanels() const;
+
     VekSharedSkin skin;
     juce::TooltipWindow tooltipWindow { this, 1400 };
     std::shared_ptr<juce::Drawable> appLogo, vendorLogo;
@@ -38,9 +45,9 @@ private:
     VekPanel* headerPanel = nullptr;
     VekPanel* midiPanel = nullptr;
     VekPanel* synthPanel = nullptr;
-    VekPanel* spacePanel = nullptr;
-    VekPanel* gridPanel = nullptr;
-    VekPanel* pianoPanel = nullptr;
+    VekSpacePanel* spacePanel = nullptr;
+    VekGridPanel* gridPanel = nullptr;
+    VekPianoPanel* pianoPanel = nullptr;
     juce::StringArray helpPageKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VekHarmoviaEditor)

@@ -6,6 +6,8 @@
 #include "ui/VekCachedDrawables.h"
 #include "ui/VekParamPanel.h"
 #include "ui/VekParamRotary.h"
+#include "views/VekGridPanel.h"
+#include "views/VekSpacePanel.h"
 
 namespace
 {
@@ -154,7 +156,9 @@ TEST (Editor, AnotherOpenEditorFollowsAZoomChange)
     EXPECT_EQ (other.getBounds().withZeroOrigin(), other.getPreferredWindowSize());
     EXPECT_EQ (other.getGridPanel()->getBounds(), juce::Rectangle<int> (7, 43, 690, 434)) << "the panels are laid out again";
     if (auto* peer = other.getPeer())
+    {
         EXPECT_EQ (peer->getBounds().getWidth(), 2002) << "the window shows the zoom";
+    }
 }
 
 TEST (Editor, TheWheelStepsTheFocusedParameterAndWraps)
