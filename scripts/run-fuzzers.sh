@@ -15,7 +15,7 @@ bash scripts/install-deps.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
       -DHARMOVIA_SANITIZE=address,undefined -DHARMOVIA_FUZZ=ON \
-      -DHARMOVIA_BUILD_TESTS=OFF -DHARMOVIA_BUILD_BENCHMARKS=OFF
+      -DHARMOVIA_BUILD_TESTS=OFF -DHARMOVIA_BUILD_BENCHMARKS=OFF "$(bash scripts/resource-tools-option.sh)"
 cmake --build build-fuzz -j"$(nproc)" --target harmovia_fuzzers
 
 cd build-fuzz

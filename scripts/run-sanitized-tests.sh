@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARMOVIA_SANITIZE=address,undefined \
-      -DHARMOVIA_BUILD_TESTS=ON -DHARMOVIA_BUILD_BENCHMARKS=OFF
+      -DHARMOVIA_BUILD_TESTS=ON -DHARMOVIA_BUILD_BENCHMARKS=OFF "$(bash scripts/resource-tools-option.sh)"
 # Only what the tests load: the test programs, the VST2 module and the renderer.
 cmake --build build-asan -j"$(nproc)" --target harmovia_tests harmovia_allocation_tests harmovia_host_tests harmovia_render_tests
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
