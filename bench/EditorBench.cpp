@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <pthread.h>
+#include <sched.h>
 
 namespace
 {
@@ -83,17 +85,27 @@ namespace
         std::vector<double> cpu, wall;
     };
 
+    bool realTime = false;
+
     /** Plays `count` blocks on a thread of its own, as fast as it can (so that it meets the
         message thread's work as often as possible), while `messageThreadWork` runs here. */
     template <typename Work>
     Blocks playWhile (VekHarmoviaFilter& filter, int count, Work&& messageThreadWork)
     {
+        // Written in full before the audio thread starts: a first touch of a reserved page would
+        // fault, and a fault waits for the process's memory map, which the message thread's
+        // allocations hold now and then; the harness, not the engine, would then stall.
         Blocks blocks;
-        blocks.cpu.reserve ((size_t) count);
-        blocks.wall.reserve ((size_t) count);
+        blocks.cpu.assign ((size_t) count, 0.0);
+        blocks.wall.assign ((size_t) count, 0.0);
         std::atomic<bool> done { false };
         std::thread audio ([&]
         {
+            // As a host's audio thread: real-time priority where the system allows it, so that
+            // wall time shows waiting for locks rather than losing the processor to other work.
+            sched_param realtime {};
+            realtime.sched_priority = 80;
+            realTime = pthread_setschedparam (pthread_self(), SCHED_FIFO, &realtime) == 0;
             juce::AudioBuffer<float> buffer (2, 64);
             juce::MidiBuffer midi;
             midi.ensureSize (4096);
@@ -103,8 +115,8 @@ namespace
                 const auto start = Clock::now();
                 const double cpuStart = threadSeconds();
                 filter.processBlock (buffer, midi);
-                blocks.cpu.push_back (threadSeconds() - cpuStart);
-                blocks.wall.push_back (std::chrono::duration<double> (Clock::now() - start).count());
+                blocks.cpu[(size_t) b] = threadSeconds() - cpuStart;
+                blocks.wall[(size_t) b] = std::chrono::duration<double> (Clock::now() - start).count();
             }
             done = true;
         });
@@ -201,10 +213,14 @@ static void BM_AudioWithEditorBusy (benchmark::State& state)
         report (state, "idle_", playWhile (*idle, count, [] { std::this_thread::sleep_for (std::chrono::microseconds (200)); }));
         idle->releaseResources();
 
+        // A first pass runs every path once: the first run of a code page faults it in, which
+        // waits for the process's memory map while the message thread allocates.
         auto busy = makeSongInstance (48000.0, 64);
         BusyEditor editor (*busy);
+        playWhile (*busy, count / 5, [&] { editor(); });
         report (state, "busy_", playWhile (*busy, count, [&] { editor(); }));
         state.counters["edits"] = editor.getEdits();
+        state.counters["realtime_priority"] = realTime ? 1 : 0;
         busy->releaseResources();
     }
 }
