@@ -62,6 +62,7 @@ set(HARMOVIA_UI_SOURCES
     ui/VekDialogs.cpp
     ui/VekEditor.cpp
     ui/VekHarmoviaEditor.cpp
+    ui/VekHeaderPanel.cpp
     ui/VekLookAndFeel.cpp
     ui/VekPanel.cpp
     ui/VekParamCombo.cpp

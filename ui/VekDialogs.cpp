@@ -20,16 +20,17 @@ juce::DialogWindow* vekShowDialogAsync (const juce::String& title, std::unique_p
 }
 
 juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::String& message, const juce::String& initialText,
-                                       juce::Component* associated, std::function<void (bool, juce::String)> done)
+                                       juce::Component* associated, std::function<void (bool, juce::String)> done,
+                                       const VekTextQuestion& look)
 {
-    auto* window = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, associated);
-    window->addTextEditor ("text", initialText);
-    window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    auto* window = new juce::AlertWindow (title, message, look.icon, associated);
+    window->addTextEditor (look.fieldName, initialText);
+    window->addButton (look.okText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton (look.cancelText, 0, juce::KeyPress (juce::KeyPress::escapeKey));
     juce::Component::SafePointer<juce::AlertWindow> safe (window);
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, done = std::move (done)] (int result)
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe, field = look.fieldName, done = std::move (done)] (int result)
     {
-        const auto text = safe != nullptr ? safe->getTextEditorContents ("text") : juce::String();
+        const auto text = safe != nullptr ? safe->getTextEditorContents (field) : juce::String();
         if (done)
             done (result == 1, text);
     }), true);

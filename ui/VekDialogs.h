@@ -13,9 +13,18 @@
 juce::DialogWindow* vekShowDialogAsync (const juce::String& title, std::unique_ptr<juce::Component> content,
                                          juce::Component* centreAround, std::function<void()> onClose = {});
 
-/** Asks for one line of text (OK / Cancel); done gets whether OK was chosen and the text. */
+/** How a text question looks: its icon, the name of its text field, its two buttons. */
+struct VekTextQuestion
+{
+    juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
+    juce::String fieldName { "text" }, okText { "OK" }, cancelText { "Cancel" };
+};
+
+/** Asks for one line of text (OK with Return, Cancel with Escape); done gets whether OK was
+    chosen and the text. */
 juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::String& message, const juce::String& initialText,
-                                       juce::Component* associated, std::function<void (bool, juce::String)> done);
+                                       juce::Component* associated, std::function<void (bool, juce::String)> done,
+                                       const VekTextQuestion& look = {});
 
 /** Asks for a file to open (saving false) or to save (saving true); done gets the chosen file, or
     a default File when the user cancelled. The chooser lives until it has called back. */

@@ -1,5 +1,6 @@
 #include "VekHarmoviaEditor.h"
 #include "VekCachedDrawables.h"
+#include "VekHeaderPanel.h"
 #include "VekSynthPanel.h"
 #include "views/VekGridPanel.h"
 #include "views/VekGridView.h"
@@ -30,8 +31,8 @@ VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
     versionText.setBoundingBox (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 200.0f, 30.0f)));
     versionText.setColour (juce::Colours::gold.darker (0.3f));
 
-    // The header and MIDI panels stand empty at their final sizes.
-    headerPanel = new VekPanel (this, L"Header", {}, 800, 29);
+    // The MIDI panel stands empty at its final size.
+    headerPanel = new VekHeaderPanel (this);
     midiPanel = new VekPanel (this, L"Midi", {}, 290, 107);
     synthPanel = new VekSynthPanel (this, 290);
     spacePanel = new VekSpacePanel (this);
