@@ -119,10 +119,39 @@ void VekFilter::processBlock (const juce::AudioBuffer<float>& input, juce::Audio
         root->processBlock (input, output, flag, midi);
 }
 
-bool VekFilter::saveProgramBank (const juce::File& file) { return container->getRootModule()->saveBank (file); }
-bool VekFilter::loadProgramBank (const juce::File& file) { return container->getRootModule()->loadBank (file); }
-bool VekFilter::saveProgram (const juce::File& file) { return container->getRootModule()->saveProgram (getCurrentProgram(), file); }
-bool VekFilter::loadProgram (const juce::File& file) { return container->getRootModule()->loadProgram (getCurrentProgram(), file); }
+// Program and bank files are read and written with processing suspended, as the host's state
+// calls are; after a load the host's program list may show other names.
+bool VekFilter::saveProgramBank (const juce::File& file)
+{
+    bool ok = false;
+    whileSuspended ([&] { ok = container->getRootModule()->saveBank (file); });
+    return ok;
+}
+
+bool VekFilter::loadProgramBank (const juce::File& file)
+{
+    bool ok = false;
+    whileSuspended ([&] { ok = container->getRootModule()->loadBank (file); });
+    if (ok)
+        programsChanged();
+    return ok;
+}
+
+bool VekFilter::saveProgram (const juce::File& file)
+{
+    bool ok = false;
+    whileSuspended ([&] { ok = container->getRootModule()->saveProgram (getCurrentProgram(), file); });
+    return ok;
+}
+
+bool VekFilter::loadProgram (const juce::File& file)
+{
+    bool ok = false;
+    whileSuspended ([&] { ok = container->getRootModule()->loadProgram (getCurrentProgram(), file); });
+    if (ok)
+        programsChanged();
+    return ok;
+}
 
 int VekFilter::getNumPrograms()
 {

@@ -9,4 +9,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARMOVIA_SANITIZE=t
       -DHARMOVIA_BUILD_TESTS=ON -DHARMOVIA_BUILD_BENCHMARKS=OFF "$(bash scripts/resource-tools-option.sh)"
 cmake --build build-tsan -j"$(nproc)" --target harmovia_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
-build-tsan/tests/harmovia_tests --gtest_filter='Messaging.*:Concurrency.*:MidiDevices.*:MidiInput.*'
+# The views' concurrency test opens an editor: give it a display when there is none.
+run=()
+[ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null && run=(xvfb-run -a)
+"${run[@]}" build-tsan/tests/harmovia_tests --gtest_filter='Messaging.*:Concurrency.*:MidiDevices.*:MidiInput.*'

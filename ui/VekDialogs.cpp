@@ -23,6 +23,14 @@ juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::St
                                        juce::Component* associated, std::function<void (bool, juce::String)> done,
                                        const VekTextQuestion& look)
 {
+    if (auto& answer = vekDialogAnswers().askForText)
+    {
+        const auto [ok, text] = answer (title, initialText);
+        if (done)
+            done (ok, text);
+        return nullptr;
+    }
+
     auto* window = new juce::AlertWindow (title, message, look.icon, associated);
     window->addTextEditor (look.fieldName, initialText);
     window->addButton (look.okText, 1, juce::KeyPress (juce::KeyPress::returnKey));
@@ -40,6 +48,14 @@ juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::St
 void vekChooseFileAsync (const juce::String& title, const juce::File& start, const juce::String& patterns, bool saving,
                          std::function<void (const juce::File&)> done)
 {
+    if (auto& answer = vekDialogAnswers().chooseFile)
+    {
+        const auto file = answer (title, start, saving);
+        if (done)
+            done (file);
+        return;
+    }
+
     auto chooser = std::make_shared<juce::FileChooser> (title, start, patterns);
     const int flags = (saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                               : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
@@ -49,4 +65,10 @@ void vekChooseFileAsync (const juce::String& title, const juce::File& start, con
         if (done)
             done (c.getResult());
     });
+}
+
+VekDialogAnswers& vekDialogAnswers()
+{
+    static VekDialogAnswers answers; // message thread only
+    return answers;
 }

@@ -30,3 +30,14 @@ juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::St
     a default File when the user cancelled. The chooser lives until it has called back. */
 void vekChooseFileAsync (const juce::String& title, const juce::File& start, const juce::String& patterns, bool saving,
                          std::function<void (const juce::File&)> done);
+
+/** Where a test stands in for the person at the dialogs: while a function is set, the matching
+    dialog is not shown and the function answers at once (still through the callback). */
+struct VekDialogAnswers
+{
+    /** The chosen file, or a default File for a cancelled chooser. */
+    std::function<juce::File (const juce::String& title, const juce::File& start, bool saving)> chooseFile;
+    /** Whether OK was chosen, and the text. */
+    std::function<std::pair<bool, juce::String> (const juce::String& title, const juce::String& initialText)> askForText;
+};
+VekDialogAnswers& vekDialogAnswers();

@@ -2,6 +2,7 @@
 #include "VekCachedDrawables.h"
 #include "VekDialogs.h"
 #include "VekEditor.h"
+#include "plugin/VekFilter.h"
 #include "VekParamCombo.h"
 #include "core/VekHarmoviaModule.h"
 #include "core/VekModuleContainer.h"
@@ -366,39 +367,29 @@ void VekHeaderPanel::chooseFileThen (const juce::String& dialogTitle, const juce
 
 void VekHeaderPanel::showSaveProgramDialog()
 {
-    auto* root = getContainer() != nullptr ? getContainer()->getRootModule() : nullptr;
-    auto* program = getProgramModule();
-    if (root == nullptr || program == nullptr)
-        return;
-    chooseFileThen ("Save Preset (*.fxp)", ".fxp", true,
-                    [root, program] (const juce::File& f) { return root->saveProgram (program->getCurrentProgramIndex(), f); },
-                    "Could not write to the specified file.");
+    if (auto* filter = getEditor() != nullptr ? getEditor()->getFilter() : nullptr)
+        chooseFileThen ("Save Preset (*.fxp)", ".fxp", true, [filter] (const juce::File& f) { return filter->saveProgram (f); },
+                        "Could not write to the specified file.");
 }
 
 void VekHeaderPanel::showLoadProgramDialog()
 {
-    auto* root = getContainer() != nullptr ? getContainer()->getRootModule() : nullptr;
-    auto* program = getProgramModule();
-    if (root == nullptr || program == nullptr)
-        return;
-    chooseFileThen ("Load Preset (*.fxp)", ".fxp", false,
-                    [root, program] (const juce::File& f) { return root->loadProgram (program->getCurrentProgramIndex(), f); },
-                    "Could not read from the specified file.");
+    if (auto* filter = getEditor() != nullptr ? getEditor()->getFilter() : nullptr)
+        chooseFileThen ("Load Preset (*.fxp)", ".fxp", false, [filter] (const juce::File& f) { return filter->loadProgram (f); },
+                        "Could not read from the specified file.");
 }
 
 void VekHeaderPanel::showSaveProgramBankDialog()
 {
-    auto* root = getContainer() != nullptr ? getContainer()->getRootModule() : nullptr;
-    if (root != nullptr)
-        chooseFileThen ("Save Preset Bank (*.fxb)", ".fxb", true, [root] (const juce::File& f) { return root->saveBank (f); },
+    if (auto* filter = getEditor() != nullptr ? getEditor()->getFilter() : nullptr)
+        chooseFileThen ("Save Preset Bank (*.fxb)", ".fxb", true, [filter] (const juce::File& f) { return filter->saveProgramBank (f); },
                         "Could not write to the specified file.");
 }
 
 void VekHeaderPanel::showLoadProgramBankDialog()
 {
-    auto* root = getContainer() != nullptr ? getContainer()->getRootModule() : nullptr;
-    if (root != nullptr)
-        chooseFileThen ("Load Preset Bank (*.fxb)", ".fxb", false, [root] (const juce::File& f) { return root->loadBank (f); },
+    if (auto* filter = getEditor() != nullptr ? getEditor()->getFilter() : nullptr)
+        chooseFileThen ("Load Preset Bank (*.fxb)", ".fxb", false, [filter] (const juce::File& f) { return filter->loadProgramBank (f); },
                         "Could not read from the specified file.");
 }
 

@@ -130,8 +130,9 @@ void VekChordView::paintOverChildren (juce::Graphics& g)
         const int x = note.size() > 1 ? chordX + 12 : chordX;
         if (! chord.empty())
         {
+            // Kept inside the view: the right-hand box would otherwise run past its edge.
             g.setFont (chordFont);
-            g.drawFittedText (fromWide (chord), x, 3, 72, 15, justification, 1, 0.0f);
+            g.drawFittedText (fromWide (chord), x, 3, juce::jmin (72, getPreferredWidth() - x), 15, justification, 1, 0.0f);
         }
     };
     group (touchedNoteName, touchedChordName, touchedColour, 41, 52);

@@ -18,6 +18,7 @@ VekKeyedSpaceView::VekKeyedSpaceView (VekEditor* e, int viewId, VekLiveSpace* (V
         VekKeyedSpaceView::readParameterValues();
     }
     module->addMessageSinkDeep (this, false);
+    updateFocusOnEnter(); // a program may start with a mode that holds chords
 }
 
 VekKeyedSpaceView::~VekKeyedSpaceView()

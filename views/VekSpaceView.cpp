@@ -347,11 +347,19 @@ void VekSpaceView::handleMessage (void* source, int context, int)
             break;
     }
 
+    // The trigger matters as much as the on-click mode, so a change of either re-decides.
     auto* module = getSpaceModule();
-    auto* onClick = module != nullptr ? module->getOnClickParameter() : nullptr;
-    if (onClick == nullptr || source != onClick->asSource())
+    if (module != nullptr && (source == module->getOnClickParameter()->asSource() || source == module->getCellTriggerParameter()->asSource()))
+        updateFocusOnEnter();
+}
+
+void VekSpaceView::updateFocusOnEnter()
+{
+    auto* module = getSpaceModule();
+    if (module == nullptr)
         return;
     auto* trigger = module->getCellTriggerParameter();
+    auto* onClick = module->getOnClickParameter();
     auto* domains = module->getSpaceDomainSet();
     VekValue* triggerValue;
     VekValue* onClickValue;
@@ -363,6 +371,7 @@ void VekSpaceView::handleMessage (void* source, int context, int)
         const juce::ScopedLock sl (onClick->getLock());
         onClickValue = onClick->getValue();
     }
+    // A held chord would change under a pointer that merely passes into the other view.
     const auto* triggers = domains->getCellTriggerDomain();
     const bool clickTriggers = triggerValue == triggers->getTrigger (VekCellTriggerDomain::MouseClick)
                             || triggerValue == triggers->getTrigger (VekCellTriggerDomain::MidiTriggersClicked);

@@ -62,6 +62,8 @@ public:
     virtual void setIsFocusSpaceView (bool focus);
     virtual bool getFocusOnEnter() const { return focusOnEnter; }
     virtual void setFocusOnEnter (bool b) { focusOnEnter = b; }
+    /** Decides focusOnEnter from the current cell trigger and on-click mode. */
+    void updateFocusOnEnter();
     virtual int getSpaceViewId() const { return spaceViewId; }
     virtual void setSpaceViewId (int id) { spaceViewId = id; }
     virtual void calcTransforms (VekSpace* space);

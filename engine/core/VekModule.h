@@ -73,6 +73,9 @@ public:
     virtual void setBankData (const void* data, int size);
     virtual void getBankData (juce::MemoryBlock& block);
     virtual void setProgramData (int programIndex, const void* data, int size);
+    /** As setBankData / setProgramData, telling whether the data was taken (false: refused, nothing changed). */
+    bool applyBankData (const void* data, int size);
+    bool applyProgramData (int programIndex, const void* data, int size);
     virtual void getProgramData (int programIndex, juce::MemoryBlock& block);
     virtual bool saveBank (const juce::File& file);
     virtual bool loadBank (const juce::File& file);

@@ -155,26 +155,38 @@ void VekModule::getProgramData (int programIndex, juce::MemoryBlock& block)
 
 void VekModule::setBankData (const void* data, int size)
 {
+    applyBankData (data, size);
+}
+
+bool VekModule::applyBankData (const void* data, int size)
+{
     std::shared_ptr<juce::XmlElement> document = VekConversion::getXmlFromBinary (data, size);
     if (document == nullptr || (document = convertXmlFrom (document, "fxb")) == nullptr)
-        return;
+        return false;
     setFromXml (document->getFirstChildElement(), false, 0, false);
     refreshDomains();
     refreshLinks();
     refreshParameters();
+    return true;
 }
 
 void VekModule::setProgramData (int programIndex, const void* data, int size)
 {
+    applyProgramData (programIndex, data, size);
+}
+
+bool VekModule::applyProgramData (int programIndex, const void* data, int size)
+{
     if (! isProgramIndex (programIndex))
-        return;
+        return false;
     std::shared_ptr<juce::XmlElement> document = VekConversion::getXmlFromBinary (data, size);
     if (document == nullptr || (document = convertXmlFrom (document, "fxp")) == nullptr)
-        return;
+        return false;
     setFromXml (document->getFirstChildElement(), true, programIndex, false);
     refreshDomains();
     refreshLinks();
     refreshParameters();
+    return true;
 }
 
 bool VekModule::saveBank (const juce::File& file)
@@ -199,9 +211,9 @@ bool VekModule::loadBank (const juce::File& file)
     if (! file.loadFileAsData (bytes))
         return false;
     int fxId = 0, fxVersion = 0;
-    if (VekConversion::getChunkFromFxb (bytes.getData(), bytes.getSize(), chunk, fxId, fxVersion) && chunk.getSize() > 0)
-        setBankData (chunk.getData(), (int) chunk.getSize());
-    return true;
+    // A file that holds no bank, or a bank the tree refuses, is a failed load (the bank stays).
+    return VekConversion::getChunkFromFxb (bytes.getData(), bytes.getSize(), chunk, fxId, fxVersion) && chunk.getSize() > 0
+        && applyBankData (chunk.getData(), (int) chunk.getSize());
 }
 
 bool VekModule::loadProgram (int programIndex, const juce::File& file)
@@ -210,7 +222,6 @@ bool VekModule::loadProgram (int programIndex, const juce::File& file)
     if (! file.loadFileAsData (bytes))
         return false;
     int fxId = 0, fxVersion = 0;
-    if (VekConversion::getChunkFromFxp (bytes.getData(), bytes.getSize(), chunk, fxId, fxVersion) && chunk.getSize() > 0)
-        setProgramData (programIndex, chunk.getData(), (int) chunk.getSize());
-    return true;
+    return VekConversion::getChunkFromFxp (bytes.getData(), bytes.getSize(), chunk, fxId, fxVersion) && chunk.getSize() > 0
+        && applyProgramData (programIndex, chunk.getData(), (int) chunk.getSize());
 }

@@ -104,6 +104,13 @@ void VekProgramModule::handleMessage (void* source, int context, int timeStamp)
         VekModule::handleMessage (source, context, timeStamp);
         return;
     }
+    if (VekMessage::getReason (context) == DomainDisplayValuesChanged)
+    {
+        // A program was renamed: the host's program list shows the new name.
+        if (auto* host = container->getHost())
+            host->programsChanged();
+        return;
+    }
     if (VekMessage::getReason (context) != ValueChanged || VekMessage::getFrom (context) == FromHost)
         return;
 

@@ -152,8 +152,8 @@ TEST (StateBadInput, BrokenFilesAreRefusedWithoutReadingPastTheirEnd)
         ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()) || c.bytes.getSize() == 0);
         if (c.bytes.getSize() == 0)
             file.create();
-        const bool read = c.bank ? engine.root->loadBank (file) : engine.root->loadProgram (1, file);
-        EXPECT_TRUE (read) << "the file itself could be read";
+        const bool loaded = c.bank ? engine.root->loadBank (file) : engine.root->loadProgram (1, file);
+        EXPECT_FALSE (loaded) << "a file without a usable chunk is a failed load, not a success";
         EXPECT_EQ (bankText (*engine.root), before);
     }
     file.deleteFile();

@@ -1,0 +1,227 @@
+// The header: transport buttons and displays, the tempo and metre fields, the file menu's
+// dialogs (answered through the dialogs' test seam) and renaming a program.
+#include "InstrumentFixture.h"
+#include "ui/VekDialogs.h"
+#include "ui/VekHarmoviaEditor.h"
+#include "ui/VekHeaderPanel.h"
+#include "ui/VekParamCombo.h"
+#include "params/VekProgramModule.h"
+
+namespace
+{
+    struct WithHeader
+    {
+        explicit WithHeader (bool asPlugin) : instrument (asPlugin), editor (static_cast<VekHarmoviaEditor*> (instrument.filter->createEditor())) {}
+        ~WithHeader()
+        {
+            vekDialogAnswers() = {};
+            editor.reset();
+        }
+        VekHeaderPanel& header() { return *static_cast<VekHeaderPanel*> (editor->getHeaderPanel()); }
+        void click (juce::Button& b)
+        {
+            b.triggerClick();
+            deliverMessages();
+        }
+        /** Answers the next file dialogs with this file and remembers where each started. */
+        void answerFilesWith (const juce::File& file)
+        {
+            vekDialogAnswers().chooseFile = [this, file] (const juce::String& title, const juce::File& start, bool)
+            {
+                titles.add (title);
+                starts.push_back (start);
+                return file;
+            };
+        }
+        /** The open error box, if any, closed after reading its title. */
+        juce::String takeErrorBox()
+        {
+            for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+                if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                {
+                    const auto title = box->getName();
+                    box->exitModalState (0);
+                    deliverMessages();
+                    return title;
+                }
+            return {};
+        }
+        Instrument instrument;
+        std::unique_ptr<VekHarmoviaEditor> editor;
+        juce::StringArray titles;
+        std::vector<juce::File> starts;
+    };
+}
+
+// The standalone starts armed. Stop disarms (or, while playing, goes back to armed); start arms
+// a stopped transport and starts an armed one.
+TEST (Header, TransportButtonsAndTheSongPosition)
+{
+    WithHeader w (false);
+    auto& header = w.header();
+    auto& start = dynamic_cast<VekDrawableButton&> (header.getStartButton());
+    auto& transport = w.instrument.transport();
+    const auto run = [&] (juce::Button& button)
+    {
+        w.click (button);
+        for (int i = 0; i < 120; ++i) // 1.2 s at 120 bpm: the beat moves on
+            w.instrument.block ({});
+        deliverMessages();
+    };
+    struct Step { juce::Button* button; bool armed, playing, flashing, on; bool zero; };
+    const Step steps[] = {
+        { &header.getStopButton(), false, false, false, false, true },
+        { &start, true, false, true, false, true },
+        { &start, false, true, false, true, false },
+        { &header.getStopButton(), true, false, true, false, true },
+        { &header.getStopButton(), false, false, false, false, true },
+    };
+    int n = 0;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE ("step " + juce::String (n++));
+        run (*step.button);
+        EXPECT_EQ (transport.getIsTransportArmed(), step.armed);
+        EXPECT_EQ (transport.getIsTransportPlaying(), step.playing);
+        EXPECT_EQ (start.getIsFlashing(), step.flashing) << "armed: blinking twice a second";
+        if (! step.flashing)
+            EXPECT_EQ (start.getToggleState(), step.on) << "playing: steadily on";
+        EXPECT_EQ (header.getSongPositionLabel().getText() == "   0.   0", step.zero) << header.getSongPositionLabel().getText();
+    }
+}
+
+TEST (Header, TempoAndMetreFieldsAreEditableOnlyInTheStandalone)
+{
+    {
+        WithHeader plugin (true);
+        FakePlayHead head;
+        plugin.instrument.filter->setPlayHead (&head);
+        plugin.instrument.block ({});
+        deliverMessages();
+        plugin.header().refreshSongPosition();
+        EXPECT_FALSE (plugin.header().getBpmLabel().isEditableOnSingleClick()) << "the host sets the tempo";
+        EXPECT_FALSE (plugin.header().getTimeSignatureLabel().isEditableOnSingleClick());
+        plugin.instrument.filter->setPlayHead (nullptr);
+    }
+    WithHeader w (false);
+    auto& header = w.header();
+    ASSERT_TRUE (header.getTimeSignatureLabel().isEditableOnSingleClick());
+    auto& transport = w.instrument.transport();
+    struct Case { const char* typed; int numerator, denominator; };
+    for (const auto& c : { Case { "7/8", 7, 8 }, Case { "3", 3, 3 }, Case { "5/4", 5, 4 } })
+    {
+        header.getTimeSignatureLabel().setText (c.typed, juce::sendNotificationSync);
+        deliverMessages();
+        w.instrument.block ({});
+        EXPECT_EQ (transport.getTimeSigNumerator(), c.numerator) << c.typed;
+        EXPECT_EQ (transport.getTimeSigDenominator(), c.denominator) << c.typed;
+    }
+    header.getBpmLabel().setText ("97", juce::sendNotificationSync);
+    deliverMessages();
+    EXPECT_EQ (header.getBpmLabel().getText(), "97.00");
+}
+
+TEST (Header, MenusSendTheirCommands)
+{
+    WithHeader w (true);
+    const auto itemsOf = [] (const juce::PopupMenu& menu)
+    {
+        juce::StringArray items;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.add (it.getItem().isSeparator ? "-" : juce::String (it.getItem().itemID) + " " + it.getItem().text);
+        return items;
+    };
+    EXPECT_EQ (itemsOf (w.header().getFileMenu()),
+               juce::StringArray ({ "110 Load Preset Bank...", "111 Load Preset...", "-", "120 Save Preset Bank As...",
+                                    "121 Save Preset As...", "-", "130 Rename Preset..." }));
+    EXPECT_EQ (itemsOf (w.header().getHelpMenu()),
+               juce::StringArray ({ "210 Help...", "-", "220 Product home", "230 Online manual", "240 Latest updates", "-", "260 About..." }));
+
+    RecordingSink sink;
+    auto* programs = w.instrument.root().getProgramModule();
+    programs->getCommandSignal()->addMessageSink (&sink);
+    vekDialogAnswers().chooseFile = [] (const juce::String&, const juce::File&, bool) { return juce::File(); }; // cancelled
+    for (int id : { 110, 111, 120, 121 })
+        w.header().runMenuItem (id);
+    deliverMessages();
+    programs->getCommandSignal()->removeMessageSink (&sink);
+    std::vector<int> reasons;
+    for (const auto& m : sink.messages)
+        reasons.push_back (m.reason());
+    EXPECT_EQ (reasons, (std::vector<int> { LoadBank, LoadProgram, SaveBank, SaveProgram }));
+}
+
+// Saving remembers the file; the next save starts there. With nothing remembered the suggestion is
+// an untitled file next to the program. A failed load shows the error box and keeps the bank.
+TEST (Header, ProgramFilesThroughTheFileDialogs)
+{
+    WithHeader w (true);
+    auto& header = w.header();
+    const auto untitled = header.getLastUsedFileName (".fxp");
+    EXPECT_EQ (untitled.getFileName().upToFirstOccurrenceOf (".", false, false).substring (0, 8), "untitled");
+    EXPECT_EQ (untitled.getFileExtension(), ".fxp");
+    EXPECT_FALSE (untitled.exists());
+
+    juce::TemporaryFile saved (".fxp");
+    w.answerFilesWith (saved.getFile());
+    header.runMenuItem (121);
+    deliverMessages();
+    EXPECT_TRUE (saved.getFile().existsAsFile());
+    EXPECT_EQ (w.titles[0], "Save Preset (*.fxp)");
+    header.runMenuItem (121);
+    deliverMessages();
+    ASSERT_EQ (w.starts.size(), 2u);
+    EXPECT_EQ (w.starts[1], saved.getFile()) << "the second save starts at the file just written";
+
+    juce::MemoryBlock bankBefore;
+    w.instrument.filter->getStateInformation (bankBefore);
+    juce::TemporaryFile broken (".fxb");
+    broken.getFile().replaceWithText ("not a bank");
+    w.answerFilesWith (broken.getFile());
+    header.runMenuItem (110);
+    deliverMessages();
+    EXPECT_EQ (w.takeErrorBox(), "Error");
+    juce::MemoryBlock bankAfter;
+    w.instrument.filter->getStateInformation (bankAfter);
+    EXPECT_EQ (bankAfter, bankBefore) << "nothing of the bank is lost";
+    EXPECT_NE (header.getLastUsedFileName (".fxb"), broken.getFile()) << "a failed load is not remembered";
+
+    juce::TemporaryFile bank (".fxb");
+    w.answerFilesWith (bank.getFile());
+    header.runMenuItem (120);
+    deliverMessages();
+    EXPECT_TRUE (bank.getFile().existsAsFile());
+    EXPECT_EQ (header.getLastUsedFileName (".fxb"), bank.getFile());
+}
+
+TEST (Header, RenamingAProgramReachesTheComboAndTheHost)
+{
+    WithHeader w (true);
+    struct Listener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { programsChanged |= details.programChanged; }
+        bool programsChanged = false;
+    } listener;
+    w.instrument.filter->addListener (&listener);
+    juce::String offered;
+    vekDialogAnswers().askForText = [&] (const juce::String&, const juce::String& initial)
+    {
+        offered = initial;
+        return std::pair<bool, juce::String> { true, "Night Chords" };
+    };
+    const int current = w.instrument.filter->getCurrentProgram();
+    const auto oldName = w.instrument.filter->getProgramName (current);
+    w.header().runMenuItem (130);
+    deliverMessages();
+    EXPECT_EQ (offered, oldName);
+    EXPECT_EQ (w.instrument.filter->getProgramName (current), "Night Chords");
+    EXPECT_EQ (w.header().getProgramCombo()->getComboBox().getText(), "Night Chords");
+    EXPECT_TRUE (listener.programsChanged) << "the host's program list is told";
+
+    vekDialogAnswers().askForText = [] (const juce::String&, const juce::String&) { return std::pair<bool, juce::String> { false, "Ignored" }; };
+    w.header().runMenuItem (130);
+    deliverMessages();
+    EXPECT_EQ (w.instrument.filter->getProgramName (current), "Night Chords") << "cancel keeps the name";
+    w.instrument.filter->removeListener (&listener);
+}
