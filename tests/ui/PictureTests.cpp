@@ -5,12 +5,15 @@
 #include "params/TestDomains.h"
 #include "params/VekParameterSet.h"
 #include "ui/VekHarmoviaEditor.h"
+#include "ui/VekHeaderPanel.h"
 #include "ui/VekLookAndFeel.h"
 #include "ui/VekParamCombo.h"
 #include "ui/VekParamPanel.h"
 #include "ui/VekParamRadio.h"
 #include "ui/VekParamRotary.h"
 #include "ui/VekParamToggle.h"
+#include "views/PlayedEditor.h"
+#include "midi/VekTransportModule.h"
 
 namespace
 {
@@ -120,4 +123,75 @@ TEST (Pictures, PressedDisabledAndToggledOn)
         lookAndFeel.drawButtonText (g, button, states[i].over, states[i].down);
     }
     EXPECT_TRUE (matchesReference (strip, "button-states"));
+}
+
+// What plays shows: a clicked chord on two spaces, the piano's played keys.
+TEST (Pictures, AChordPlayingOnTheGridAndThePiano)
+{
+    for (const wchar_t* spaceName : { L"Octaves", L"LH" })
+    {
+        Played p;
+        p.set (p.space().getSpaceParameter(), spaceName);
+        const auto c = p.gridPoint (60);
+        Played::mouse (p.grid(), Played::Mouse::move, c);
+        Played::mouse (p.grid(), Played::Mouse::down, c);
+        p.play();
+        const auto name = juce::String ("editor-chord-") + (juce::String (spaceName) == "LH" ? "longuet-higgins" : "octaves");
+        EXPECT_TRUE (matchesReference (snapshotOf (*p.editor), name));
+        if (juce::String (spaceName) == "Octaves")
+            EXPECT_TRUE (matchesReference (snapshotOf (*p.editor->getPianoPanel()), "piano-played"));
+        Played::mouse (p.grid(), Played::Mouse::up, c, c);
+        p.play();
+    }
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+}
+
+// Every label pair on the same cells of the grid (C to F of octaves 4 and 5), one strip per pair.
+TEST (Pictures, GridLabelPairs)
+{
+    Played p;
+    const auto& pairs = p.space().getCellLabelParameter()->getDomain()->getValues();
+    const auto boxOf = [&] (int note)
+    {
+        auto& grid = p.grid();
+        grid.calcTransforms();
+        const auto& b = p.gridCell (note)->getBounds();
+        double x1 = b.x1, y1 = b.y1, x2 = b.x2 + 1.0, y2 = b.y2 + 1.0;
+        grid.spaceToViewCoordinates (x1, y1, x2, y2);
+        return juce::Rectangle<double> (x1, y1, x2 - x1, y2 - y1).toNearestInt();
+    };
+    const auto area = boxOf (60).getUnion (boxOf (77)).expanded (1);
+    juce::Image sheet (juce::Image::ARGB, area.getWidth(), (area.getHeight() + 4) * (int) pairs.size(), true);
+    {
+        juce::Graphics g (sheet);
+        int row = 0;
+        for (auto* pair : pairs)
+        {
+            p.space().getCellLabelParameter()->setValue (pair, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+            deliverMessages();
+            g.drawImageAt (p.grid().createComponentSnapshot (area, true, 1.0f), 0, (area.getHeight() + 4) * row++);
+        }
+    }
+    EXPECT_TRUE (matchesReference (sheet, "grid-label-pairs"));
+}
+
+TEST (Pictures, TheHeaderArmedAndPlaying)
+{
+    Played p;
+    auto& transport = p.transport();
+    auto* header = static_cast<VekHeaderPanel*> (p.editor->getHeaderPanel());
+    struct Step { VekReason command; const char* name; };
+    for (const auto& step : { Step { TransportStopped, "header-stopped" }, Step { TransportStarted, "header-armed" },
+                              Step { TransportStarted, "header-playing" } })
+    {
+        transport.getTransportSignal()->signal (VekMessage::buildContext (FromCommand, step.command));
+        deliverMessages();
+        for (int i = 0; i < 3; ++i)
+            p.block ({});
+        deliverMessages();
+        header->refreshSongPosition();
+        // A fixed blink phase, so that the armed picture does not depend on the timer.
+        header->getStartButton().setToggleState (juce::String (step.name) == "header-playing", juce::dontSendNotification);
+        EXPECT_TRUE (matchesReference (snapshotOf (*header), step.name));
+    }
 }
