@@ -5,7 +5,12 @@
 #include "core/VekHarmoviaModule.h"
 #include "space/VekSpaceModule.h"
 #include "synth/VekSynthModule.h"
+#include "ui/VekHarmoviaEditor.h"
 #include "ui/VekParamCombo.h"
+#include "views/VekGridPanel.h"
+#include "views/VekGridView.h"
+#include "space/VekCellStates.h"
+#include "space/VekSpaceDomainSet.h"
 #include "ui/VekParamPanel.h"
 #include "ui/VekParamRotary.h"
 #include <benchmark/benchmark.h>
@@ -228,3 +233,110 @@ static void BM_AudioWithEditorBusy (benchmark::State& state)
 BENCHMARK (BM_EditorFirstOpen)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorReopen)->Iterations (20)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_AudioWithEditorBusy)->Arg (100000)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+    /** The space of the domain with the largest area at zoom 100. */
+    VekValue* largestSpace (VekSpaceModule& space)
+    {
+        VekValue* largest = nullptr;
+        double area = 0.0;
+        for (auto* value : space.getSpaceDomainSet()->getSpaceDomain()->getValues())
+        {
+            const auto& b = static_cast<VekSpaceValue*> (value)->getSpace()->getBounds();
+            const double a = (b.x2 - b.x1 + 1.0) * (b.y2 - b.y1 + 1.0);
+            if (a > area)
+            {
+                area = a;
+                largest = value;
+            }
+        }
+        return largest;
+    }
+}
+
+// The grid on the largest space at zoom 100, in the software renderer: what a chord's
+// CellStatesChanged costs (the message, then painting the changed cells' area, as the window
+// would), and what a full repaint costs. Targets: under 4 ms and under 12 ms.
+static void BM_GridRepaint (benchmark::State& state)
+{
+    auto filter = makeSongInstance (48000.0, 64);
+    auto& root = rootOf (*filter);
+    auto* space = static_cast<VekSpaceModule*> (root.getSpaceModule());
+    const int fromEditor = VekMessage::buildContext (FromEditor, ReasonNone);
+    space->getSpaceParameter()->setValue (largestSpace (*space), fromEditor, false, true);
+    auto* trigger = space->getCellTriggerParameter();
+    trigger->setValue (trigger->getDomain()->getByDisplayValue (L"Mouse Cl"), fromEditor, false, true);
+    vekDeliverPostedMessages();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (filter->createEditor());
+    auto& grid = *static_cast<VekHarmoviaEditor&> (*editor).getGridPanel()->getGridView();
+    grid.setZoom (100.0);
+    auto* live = space->getLiveGridSpace();
+    std::vector<VekCell*> playable;
+    for (auto* cell : live->getSpace()->getCells())
+        if (cell->getIsDefined() && ! cell->getIsHidden() && grid.isCellEnabled (cell))
+            playable.push_back (cell);
+    auto warmUp = grid.createComponentSnapshot (grid.getLocalBounds(), true, 1.0f); // glyphs cached once, as after the first frame
+
+    double chordTotal = 0.0, chordWorst = 0.0, fullTotal = 0.0, fullWorst = 0.0, cellsTotal = 0.0;
+    int rounds = 0;
+    juce::AudioBuffer<float> audio (2, 64);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        // A click on a cell in the middle of the space, played by one block.
+        auto* cell = playable[(size_t) (rounds * 7) % playable.size()];
+        {
+            const juce::ScopedLock sl (live->getLock());
+            live->getInteractiveInputState()->releaseTouchedCells();
+            live->getInteractiveInputState()->touchCell (cell, 0.8f);
+        }
+        filter->processBlock (audio, midi);
+
+        juce::Rectangle<int> changed;
+        int changedCells = 0;
+        {
+            const juce::ScopedLock sl (live->getLock());
+            for (auto* state2 : { live->getInteractiveInputState(), live->getMidiInputState() })
+                for (auto* c : state2->getInvalidatedCells().getCells())
+                {
+                    ++changedCells;
+                    double x1 = c->getBounds().x1, y1 = c->getBounds().y1, x2 = c->getBounds().x2 + 1.0, y2 = c->getBounds().y2 + 1.0;
+                    grid.spaceToViewCoordinates (x1, y1, x2, y2);
+                    changed = changed.getUnion (juce::Rectangle<double> (x1, y1, x2 - x1, y2 - y1).getSmallestIntegerContainer().expanded (2));
+                }
+        }
+        const auto start = Clock::now();
+        grid.handleMessage (space->getCommandSignal()->asSource(), VekMessage::buildContext (FromSpaceModule, CellStatesChanged), 0);
+        if (! changed.isEmpty())
+        {
+            auto image = grid.createComponentSnapshot (changed.getIntersection (grid.getLocalBounds()), true, 1.0f);
+            benchmark::DoNotOptimize (image);
+        }
+        const double chordMs = millisecondsSince (start);
+
+        const auto fullStart = Clock::now();
+        auto whole = grid.createComponentSnapshot (grid.getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize (whole);
+        const double fullMs = millisecondsSince (fullStart);
+
+        chordTotal += chordMs;
+        chordWorst = std::max (chordWorst, chordMs);
+        fullTotal += fullMs;
+        fullWorst = std::max (fullWorst, fullMs);
+        cellsTotal += changedCells;
+        ++rounds;
+        vekDeliverPostedMessages (1);
+    }
+    state.counters["chord_mean_ms"] = chordTotal / rounds;
+    state.counters["chord_worst_ms"] = chordWorst;
+    state.counters["full_mean_ms"] = fullTotal / rounds;
+    state.counters["full_worst_ms"] = fullWorst;
+    state.counters["cells_per_message"] = cellsTotal / rounds;
+    state.counters["grid_width"] = grid.getWidth();
+    state.counters["grid_height"] = grid.getHeight();
+    editor.reset();
+    filter->releaseResources();
+}
+
+BENCHMARK (BM_GridRepaint)->Iterations (200)->Unit (benchmark::kMillisecond);

@@ -280,10 +280,12 @@ void VekSpaceView::invalidateCell (VekCell* cell)
     if (cell == nullptr)
         return;
     calcTransforms();
+    // The cell's path reaches the far edge of its last space unit and its outline 0.75 pixels
+    // beyond: the repainted area takes both, since only changed cells are repainted.
     const auto& b = cell->getBounds();
-    double x1 = b.x1, y1 = b.y1, x2 = b.x2, y2 = b.y2;
+    double x1 = b.x1, y1 = b.y1, x2 = b.x2 + 1.0, y2 = b.y2 + 1.0;
     spaceToViewCoordinates (x1, y1, x2, y2);
-    repaint ((int) x1, (int) y1 - 1, (int) (x2 - x1) + 1, (int) (y2 - y1) + 1);
+    repaint (juce::Rectangle<double> (x1, y1, x2 - x1, y2 - y1).getSmallestIntegerContainer().expanded (2));
 }
 
 void VekSpaceView::invalidateCells (const std::vector<VekCell*>& cells)
@@ -330,17 +332,16 @@ void VekSpaceView::handleMessage (void* source, int context, int)
         }
         case CellStatesChanged:
         {
+            // Only the changed cells: the states invalidate every cell whose set membership
+            // changes (old and new), so repainting the whole view would add nothing but time.
+            const juce::ScopedLock sl (liveSpace->getLock());
+            for (auto* state : { liveSpace->getMidiInputState(), liveSpace->getInteractiveInputState() })
             {
-                const juce::ScopedLock sl (liveSpace->getLock());
-                for (auto* state : { liveSpace->getMidiInputState(), liveSpace->getInteractiveInputState() })
-                {
-                    if (state == nullptr)
-                        continue;
-                    invalidateCells (state->getInvalidatedCells().getCells());
-                    state->getInvalidatedCells().clearCells();
-                }
+                if (state == nullptr)
+                    continue;
+                invalidateCells (state->getInvalidatedCells().getCells());
+                state->getInvalidatedCells().clearCells();
             }
-            repaint();
             return;
         }
         default:
