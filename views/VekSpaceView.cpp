@@ -410,6 +410,7 @@ void VekSpaceView::mouseExit (const juce::MouseEvent&)
     }
     hoveredCell = nullptr;
     selectButtonIsDown = false;
+    lastMouseX = lastMouseY = -1; // outside: the space bar asks the display where the pointer is
 }
 
 void VekSpaceView::mouseDown (const juce::MouseEvent& e)
@@ -453,12 +454,19 @@ bool VekSpaceView::keyStateChanged (bool, juce::Component*)
     return false;
 }
 
+juce::Point<int> VekSpaceView::pointerPosition() const
+{
+    // Where the last mouse event left the pointer: the view sees every move over it, and this
+    // needs no round trip to the display.
+    return lastMouseX >= 0 ? juce::Point<int> (lastMouseX, lastMouseY) : getMouseXYRelative();
+}
+
 void VekSpaceView::selectButtonDown (float velocity)
 {
     if (selectButtonIsDown)
         return;
     selectButtonIsDown = true;
-    const auto at = getMouseXYRelative();
+    const auto at = pointerPosition();
     handleMouseButtonChange (at.x, at.y, true, velocity);
 }
 
@@ -467,7 +475,7 @@ void VekSpaceView::selectButtonUp()
     if (! selectButtonIsDown)
         return;
     selectButtonIsDown = false;
-    const auto at = getMouseXYRelative();
+    const auto at = pointerPosition();
     handleMouseButtonChange (at.x, at.y, false, 0.0f);
 }
 

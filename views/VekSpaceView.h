@@ -106,6 +106,8 @@ public:
     bool getSelectButtonIsDown() const { return selectButtonIsDown; }
 
 protected:
+    /** The pointer's position in the view for the space bar. */
+    juce::Point<int> pointerPosition() const;
     /** The interactive state's invalidated cells, repainted (the caller holds the lock). */
     void invalidateInteractiveCells (VekCellStates* state);
 

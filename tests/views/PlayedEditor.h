@@ -9,18 +9,15 @@
 #include "views/VekGridView.h"
 #include "views/VekPianoView.h"
 
-    /** A clicker instrument with its editor open in a window. */
+    /** A clicker instrument with its editor open. */
     struct Played : Clicker
     {
         explicit Played (const wchar_t* onClick = L"Tr Click", const wchar_t* trigger = L"Mouse Cl")
             : Clicker (L"Octaves", L"Ch Anywh", L"M", L"Root", trigger, onClick, true),
               editor (static_cast<VekHarmoviaEditor*> (filter->createEditor()))
         {
-            // The real pointer stays off the window: where it rests, it would move the focus.
-            juce::Desktop::setMousePosition ({ 1250, 1000 });
-            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            editor->setVisible (true);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            // Not on the desktop: the display's real pointer (which other tests move too) must
+            // not reach the views; every event here is one the test sends.
             deliverMessages();
         }
         ~Played() { editor.reset(); }

@@ -60,12 +60,7 @@ TEST (SpaceViews, TheSpaceBarActsLikeTheButtonAndHoldKeepsTheChord)
         SCOPED_TRACE (juce::String (onClick));
         Played p (onClick);
         auto& grid = p.grid();
-        grid.grabKeyboardFocus();
-        juce::Desktop::setMousePosition (grid.localPointToGlobal (p.gridPoint (60)));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        ASSERT_EQ (grid.getMouseXYRelative(), p.gridPoint (60)) << "the pointer is over C";
-        deliverMessages();
-        ASSERT_TRUE (grid.getIsFocusSpaceView());
+        Played::mouse (grid, Played::Mouse::move, p.gridPoint (60)); // the pointer rests on C
         grid.selectButtonDown (0.8f);
         const auto played = p.play();
         EXPECT_EQ (played.first, cMajor);
