@@ -3,6 +3,7 @@ set(HARMOVIA_ENGINE_SOURCES
     engine/core/VekConversion.cpp
     engine/core/VekFocusController.cpp
     engine/core/VekHarmoviaModule.cpp
+    engine/core/VekHelpModule.cpp
     engine/core/VekHost.cpp
     engine/core/VekMessage.cpp
     engine/core/VekMessageQueue.cpp
@@ -63,6 +64,7 @@ set(HARMOVIA_UI_SOURCES
     ui/VekEditor.cpp
     ui/VekHarmoviaEditor.cpp
     ui/VekHeaderPanel.cpp
+    ui/VekHelpPanel.cpp
     ui/VekLookAndFeel.cpp
     ui/VekPanel.cpp
     ui/VekParamCombo.cpp

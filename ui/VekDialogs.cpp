@@ -1,22 +1,53 @@
 #include "VekDialogs.h"
 
+namespace
+{
+    void setUp (juce::DialogWindow::LaunchOptions& options, const juce::String& title, juce::Component* centreAround)
+    {
+        options.dialogTitle = title;
+        options.componentToCentreAround = centreAround;
+        options.escapeKeyTriggersCloseButton = true;
+        options.useNativeTitleBar = true;
+        options.resizable = false;
+    }
+
+    juce::DialogWindow* launch (juce::DialogWindow::LaunchOptions& options, std::function<void()> onClose)
+    {
+        auto* window = options.create();
+        window->enterModalState (true, juce::ModalCallbackFunction::create ([onClose = std::move (onClose)] (int)
+        {
+            if (onClose)
+                onClose();
+        }), true);
+        return window;
+    }
+}
+
+juce::DialogWindow* vekShowDialogAsync (const juce::String& title, juce::Component& content, juce::Colour background,
+                                         juce::Component* centreAround, std::function<void()> onClose)
+{
+    juce::DialogWindow::LaunchOptions options;
+    setUp (options, title, centreAround);
+    options.content.setNonOwned (&content);
+    options.dialogBackgroundColour = background;
+    return launch (options, std::move (onClose));
+}
+
+void vekOpenUrl (const juce::String& address)
+{
+    if (auto& answer = vekDialogAnswers().openUrl)
+        answer (address);
+    else
+        juce::URL (address).launchInDefaultBrowser();
+}
+
 juce::DialogWindow* vekShowDialogAsync (const juce::String& title, std::unique_ptr<juce::Component> content,
                                          juce::Component* centreAround, std::function<void()> onClose)
 {
     juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = title;
+    setUp (options, title, centreAround);
     options.content.setOwned (content.release());
-    options.componentToCentreAround = centreAround;
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    auto* window = options.create();
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([onClose = std::move (onClose)] (int)
-    {
-        if (onClose)
-            onClose();
-    }), true);
-    return window;
+    return launch (options, std::move (onClose));
 }
 
 juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::String& message, const juce::String& initialText,

@@ -20,6 +20,14 @@ struct VekTextQuestion
     juce::String fieldName { "text" }, okText { "OK" }, cancelText { "Cancel" };
 };
 
+/** The same around content the caller keeps owning (it must outlive the window, or close it
+    first); the window has this background. */
+juce::DialogWindow* vekShowDialogAsync (const juce::String& title, juce::Component& content, juce::Colour background,
+                                         juce::Component* centreAround, std::function<void()> onClose = {});
+
+/** Opens a web address in the desktop's browser. */
+void vekOpenUrl (const juce::String& address);
+
 /** Asks for one line of text (OK with Return, Cancel with Escape); done gets whether OK was
     chosen and the text. */
 juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::String& message, const juce::String& initialText,
@@ -39,5 +47,7 @@ struct VekDialogAnswers
     std::function<juce::File (const juce::String& title, const juce::File& start, bool saving)> chooseFile;
     /** Whether OK was chosen, and the text. */
     std::function<std::pair<bool, juce::String> (const juce::String& title, const juce::String& initialText)> askForText;
+    /** Receives the addresses that would open in the browser. */
+    std::function<void (const juce::String& address)> openUrl;
 };
 VekDialogAnswers& vekDialogAnswers();

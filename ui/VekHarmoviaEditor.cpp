@@ -1,6 +1,8 @@
 #include "VekHarmoviaEditor.h"
 #include "VekCachedDrawables.h"
 #include "VekHeaderPanel.h"
+#include "VekHelpPanel.h"
+#include "core/VekHelpModule.h"
 #include "VekSynthPanel.h"
 #include "views/VekGridPanel.h"
 #include "views/VekGridView.h"
@@ -41,6 +43,26 @@ VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
     for (auto* panel : allPanels())
         addAndMakeVisible (panel);
 
+    // The help pages, shown in a dialog on the help module's commands (not a child of the editor).
+    helpPanel = std::make_unique<VekHelpPanel> (this, L"Help", 315, 600);
+    helpPanel->setProductBaseUrl (vekProductHomeUrl);
+    if (root != nullptr)
+    {
+        int major = 0, minor = 0;
+        juce::String revision;
+        root->getVersion (major, minor, revision);
+        helpPanel->setProductVersion (major, minor, revision);
+    }
+    helpPanel->setIsExpandable (false);
+    helpPanel->setSize (320, 470);
+    helpPanel->setCurrentPage (0, false);
+    if (auto* help = getHelpModule())
+    {
+        help->setHelpPanel (helpPanel.get());
+        help->setShowHelpAsModalDialog (true);
+        help->setShowProductManualLink (true);
+    }
+
     // The help pages are large: they are parsed when first shown, once per processor.
     auto& cache = f.getCachedDrawables();
     for (const char* page : { "aboutvurivav.svg", "help1.svg" })
@@ -51,6 +73,7 @@ VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
             delete made; // reopened: the processor keeps the page it already has
         helpPageKeys.add (key);
     }
+    helpPanel->setPageKeys ({ helpPageKeys[0], helpPageKeys[1] });
 
     f.addMessageSink (this);
     gridPanel->getGridView()->setIsFocusSpaceView (true);
@@ -59,10 +82,19 @@ VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
 
 VekHarmoviaEditor::~VekHarmoviaEditor()
 {
+    if (auto* help = getHelpModule())
+        help->setHelpPanel (nullptr);
+    helpPanel.reset();
     if (auto* f = getFilter())
         f->removeMessageSink (this);
     for (auto* panel : allPanels())
         delete panel;
+}
+
+VekHelpModule* VekHarmoviaEditor::getHelpModule() const
+{
+    auto* container = getContainer();
+    return container != nullptr ? dynamic_cast<VekHelpModule*> (container->getModule (VekHelpModule::moduleId)) : nullptr;
 }
 
 std::array<VekPanel*, 6> VekHarmoviaEditor::allPanels() const

@@ -11,6 +11,8 @@
 #include <array>
 
 class VekGridPanel;
+class VekHelpModule;
+class VekHelpPanel;
 class VekPianoPanel;
 class VekSpacePanel;
 
@@ -30,6 +32,7 @@ public:
     VekSpacePanel* getSpacePanel() const { return spacePanel; }
     VekGridPanel* getGridPanel() const { return gridPanel; }
     VekPianoPanel* getPianoPanel() const { return pianoPanel; }
+    VekHelpPanel* getHelpPanel() const { return helpPanel.get(); }
     /** The text drawn beside the logo: major.minor of the root module's version. */
     juce::String getVersionText() const { return versionText.getText(); }
     /** The keys of the help pages (about, help) in the processor's picture cache. */
@@ -37,6 +40,7 @@ public:
 
 private:
     std::array<VekPanel*, 6> allPanels() const;
+    VekHelpModule* getHelpModule() const;
 
     VekSharedSkin skin;
     juce::TooltipWindow tooltipWindow { this, 1400 };
@@ -49,6 +53,7 @@ private:
     VekGridPanel* gridPanel = nullptr;
     VekPianoPanel* pianoPanel = nullptr;
     juce::StringArray helpPageKeys;
+    std::unique_ptr<VekHelpPanel> helpPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VekHarmoviaEditor)
 };

@@ -1,5 +1,6 @@
 #include "VekHarmoviaModule.h"
 #include "VekConversion.h"
+#include "VekHelpModule.h"
 #include "VekUtilities.h"
 #include "params/VekProgramModule.h"
 #include "midi/VekTransportModule.h"
@@ -33,6 +34,7 @@ void VekHarmoviaModule::createChildModules()
     addChildModule (new VekMidiOutputGroupModule (container));
     addChildModule (new VekSynthModule (container));
     addChildModule (createSpaceModule());
+    addChildModule (new VekHelpModule (container));
 }
 
 VekModule* VekHarmoviaModule::createSpaceModule()

@@ -338,6 +338,7 @@ TEST (Concurrency, ViewsFollowASongPlayingOnTheAudioThread)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 48 + (b / 20) % 24, 0.8f), 0);
             if (b % 20 == 10)
                 midi.addEvent (juce::MidiMessage::noteOff (1, 48 + (b / 20) % 24), 0);
+            const juce::ScopedLock hostsHoldThis (p.filter->getCallbackLock()); // as a host's wrapper does
             p.filter->processBlock (buffer, midi);
         }
         done = true;
