@@ -26,16 +26,6 @@ VekParamCombo::~VekParamCombo()
     setParameter (nullptr);
 }
 
-int VekParamCombo::getPreferredWidth()
-{
-    return layoutRow (true);
-}
-
-void VekParamCombo::resized()
-{
-    layoutRow (false);
-}
-
 int VekParamCombo::layoutRow (bool computeOnly)
 {
     const int l = labelWidth;

@@ -16,8 +16,6 @@ public:
     VekParamCombo (VekEditor* editor, int labelWidth, int comboWidth);
     ~VekParamCombo() override;
 
-    int getPreferredWidth() override;
-    int getPreferredHeight() override { return 19; }
     int getPreferredSpacing() const override { return -2; }
 
     void parameterDomainChange (bool keepSelection) override;
@@ -34,7 +32,12 @@ public:
     void buttonStateChanged (juce::Button*) override {}
     virtual void updateModulationButton();
 
-    void resized() override;
+    /** One row 19 high. */
+    void calcSize (int& width, int& height, bool computeOnly) override
+    {
+        width = layoutRow (computeOnly);
+        height = 19;
+    }
 
     VekComboBox& getComboBox() { return *combo; }
     juce::Label& getLabel() { return *label; }

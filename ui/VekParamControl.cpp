@@ -75,6 +75,26 @@ void VekParamControl::messageSinkCallback (void* source, int context, int)
     }
 }
 
+int VekParamControl::getPreferredWidth()
+{
+    int w, h;
+    calcSize (w, h, true);
+    return w;
+}
+
+int VekParamControl::getPreferredHeight()
+{
+    int w, h;
+    calcSize (w, h, true);
+    return h;
+}
+
+void VekParamControl::resized()
+{
+    int w, h;
+    calcSize (w, h, false);
+}
+
 bool VekParamControl::isModulated() const
 {
     if (modulationParameter == nullptr)

@@ -34,6 +34,12 @@ public:
 
     void messageSinkCallback (void* source, int context, int timeStamp) override;
 
+    /** The control's size from its own layout, which it applies unless only computing. */
+    virtual void calcSize (int& width, int& height, bool computeOnly) = 0;
+    int getPreferredWidth() override;
+    int getPreferredHeight() override;
+    void resized() override;
+
     /** Whether the parameter's modulation source is set (then the control cannot be edited). */
     bool isModulated() const;
 

@@ -90,26 +90,6 @@ void VekParamRadio::buttonClicked (juce::Button* button)
         edit (valueAtIndex ((int) (it - buttons.begin()), "VekParamRadio"));
 }
 
-int VekParamRadio::getPreferredWidth()
-{
-    int w, h;
-    calcSize (w, h, true);
-    return w;
-}
-
-int VekParamRadio::getPreferredHeight()
-{
-    int w, h;
-    calcSize (w, h, true);
-    return h;
-}
-
-void VekParamRadio::resized()
-{
-    int w, h;
-    calcSize (w, h, false);
-}
-
 void VekParamRadio::calcSize (int& width, int& height, bool computeOnly)
 {
     const int count = (int) buttons.size();

@@ -14,16 +14,13 @@ public:
     VekParamRadio (VekEditor* editor, bool vertical);
     ~VekParamRadio() override;
 
-    int getPreferredWidth() override;
-    int getPreferredHeight() override;
 
     void parameterDomainChange (bool keepSelection) override;
     void parameterValueChange() override;
 
     void buttonClicked (juce::Button*) override;
     void buttonStateChanged (juce::Button*) override {}
-    virtual void calcSize (int& width, int& height, bool computeOnly);
-    void resized() override;
+    void calcSize (int& width, int& height, bool computeOnly) override;
 
     const std::vector<VekDrawableButton*>& getButtons() const { return buttons; }
     VekLabel* getLabel() const { return label; }

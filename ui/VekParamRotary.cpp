@@ -55,26 +55,6 @@ VekParamRotary::~VekParamRotary()
     setParameter (nullptr);
 }
 
-int VekParamRotary::getPreferredWidth()
-{
-    int w, h;
-    calcSize (w, h, true);
-    return w;
-}
-
-int VekParamRotary::getPreferredHeight()
-{
-    int w, h;
-    calcSize (w, h, true);
-    return h;
-}
-
-void VekParamRotary::resized()
-{
-    int w, h;
-    calcSize (w, h, false);
-}
-
 void VekParamRotary::calcSize (int& width, int& height, bool computeOnly)
 {
     const bool labelLeft = getLabelPlacement() == 2;

@@ -16,8 +16,6 @@ public:
     explicit VekParamRotary (VekEditor* editor);
     ~VekParamRotary() override;
 
-    int getPreferredWidth() override;
-    int getPreferredHeight() override;
 
     void parameterDomainChange (bool keepSelection) override;
     void parameterValueChange() override;
@@ -41,10 +39,9 @@ public:
     void labelTextChanged (juce::Label*) override;
     virtual void updateModulationButton();
     /** The control's size for its label placement (and, unless only computing, its layout). */
-    virtual void calcSize (int& width, int& height, bool computeOnly);
+    void calcSize (int& width, int& height, bool computeOnly) override;
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
 
     juce::Slider& getKnob() { return *knob; }
     juce::Label& getValueBox() { return *valueBox; }

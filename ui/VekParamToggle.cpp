@@ -59,19 +59,6 @@ void VekParamToggle::buttonClicked (juce::Button*)
         edit (valueAtIndex (button->getToggleState() ? 1 : 0, "VekParamToggle"));
 }
 
-int VekParamToggle::getPreferredWidth()
-{
-    int w, h;
-    calcSize (w, h, true);
-    return w;
-}
-
-void VekParamToggle::resized()
-{
-    int w, h;
-    calcSize (w, h, false);
-}
-
 void VekParamToggle::calcSize (int& width, int& height, bool computeOnly)
 {
     width = button != nullptr ? buttonWidth : 0;

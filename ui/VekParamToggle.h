@@ -13,16 +13,13 @@ public:
     VekParamToggle (VekEditor* editor, int buttonWidth);
     ~VekParamToggle() override;
 
-    int getPreferredWidth() override;
-    int getPreferredHeight() override { return 19; }
 
     void parameterDomainChange (bool keepSelection) override;
     void parameterValueChange() override;
 
     void buttonClicked (juce::Button*) override;
     void buttonStateChanged (juce::Button*) override {}
-    virtual void calcSize (int& width, int& height, bool computeOnly);
-    void resized() override;
+    void calcSize (int& width, int& height, bool computeOnly) override;
 
     VekTextButton* getButton() const { return button.get(); }
 

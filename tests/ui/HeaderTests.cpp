@@ -85,7 +85,9 @@ TEST (Header, TransportButtonsAndTheSongPosition)
         EXPECT_EQ (transport.getIsTransportPlaying(), step.playing);
         EXPECT_EQ (start.getIsFlashing(), step.flashing) << "armed: blinking twice a second";
         if (! step.flashing)
+        {
             EXPECT_EQ (start.getToggleState(), step.on) << "playing: steadily on";
+        }
         EXPECT_EQ (header.getSongPositionLabel().getText() == "   0.   0", step.zero) << header.getSongPositionLabel().getText();
     }
 }

@@ -139,7 +139,9 @@ TEST (Pictures, AChordPlayingOnTheGridAndThePiano)
         const auto name = juce::String ("editor-chord-") + (juce::String (spaceName) == "LH" ? "longuet-higgins" : "octaves");
         EXPECT_TRUE (matchesReference (snapshotOf (*p.editor), name));
         if (juce::String (spaceName) == "Octaves")
+        {
             EXPECT_TRUE (matchesReference (snapshotOf (*p.editor->getPianoPanel()), "piano-played"));
+        }
         Played::mouse (p.grid(), Played::Mouse::up, c, c);
         p.play();
     }

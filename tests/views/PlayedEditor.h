@@ -64,13 +64,13 @@
             return { onNotes (cableB()), offNotes (cableB()) };
         }
 
-        std::vector<int> lit (VekCellSet& (VekCellStates::*set)(), bool midi = false)
+        std::vector<int> lit (VekCellSet& (VekCellStates::*cellsOf)(), bool midi = false)
         {
             auto* live = space().getLiveGridSpace();
             const juce::ScopedLock sl (live->getLock());
             auto* state = midi ? live->getMidiInputState() : live->getInteractiveInputState();
             std::vector<int> notes;
-            for (auto* cell : (state->*set)().getCells())
+            for (auto* cell : (state->*cellsOf)().getCells())
                 notes.push_back (cell->getNote());
             std::sort (notes.begin(), notes.end());
             return notes;
