@@ -60,12 +60,15 @@ set(HARMOVIA_PLUGIN_SOURCES
 # The editor over the processor: skin, pictures, panels and controls.
 set(HARMOVIA_UI_SOURCES
     ui/VekCachedDrawables.cpp
+    ui/VekDialogWindow.cpp
     ui/VekDialogs.cpp
     ui/VekEditor.cpp
     ui/VekHarmoviaEditor.cpp
     ui/VekHeaderPanel.cpp
     ui/VekHelpPanel.cpp
     ui/VekLookAndFeel.cpp
+    ui/VekMidiDeviceSelector.cpp
+    ui/VekMidiPanel.cpp
     ui/VekPanel.cpp
     ui/VekParamCombo.cpp
     ui/VekParamControl.cpp
@@ -86,3 +89,10 @@ set(HARMOVIA_VIEWS_SOURCES
     views/VekSpacePanel.cpp
     views/VekSpaceView.cpp
     views/VekView.cpp)
+
+# The standalone application's window, menus and settings (its entry point is added to the
+# application alone, so that tests can open the window).
+set(HARMOVIA_APP_SOURCES
+    app/standalone/HarmoviaApplication.cpp
+    app/standalone/VekAppWindow.cpp
+    app/standalone/VekQuitRequest.cpp)

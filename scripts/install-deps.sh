@@ -15,6 +15,7 @@ packages=(
   libxcomposite-dev
   zip
   fonts-liberation2 fontconfig
+  jackd2 libjack-jackd2-dev
   clang-14 libclang-rt-14-dev
 )
 

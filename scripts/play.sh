@@ -10,4 +10,11 @@ cp build/harmovia_artefacts/Release/VST/harmovia.so "$HOME/.vst/harmovia.so"
 mkdir -p "$HOME/.local/bin"
 install -m 755 build/harmovia-render "$HOME/.local/bin/harmovia-render"
 echo "Installed $HOME/.vst/harmovia.so and $HOME/.local/bin/harmovia-render"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No desktop here (DISPLAY is not set): the standalone application needs one." >&2
+    echo "Start it later from a desktop session: build/harmovia_artefacts/Release/Standalone/harmovia" >&2
+    exit 1
+fi
+bash scripts/check-audio.sh || true
 exec build/harmovia_artefacts/Release/Standalone/harmovia

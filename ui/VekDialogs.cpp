@@ -1,36 +1,23 @@
 #include "VekDialogs.h"
+#include "VekDialogWindow.h"
 
 namespace
 {
-    void setUp (juce::DialogWindow::LaunchOptions& options, const juce::String& title, juce::Component* centreAround)
+    std::function<void (int)> ignoringResult (std::function<void()> onClose)
     {
-        options.dialogTitle = title;
-        options.componentToCentreAround = centreAround;
-        options.escapeKeyTriggersCloseButton = true;
-        options.useNativeTitleBar = true;
-        options.resizable = false;
-    }
-
-    juce::DialogWindow* launch (juce::DialogWindow::LaunchOptions& options, std::function<void()> onClose)
-    {
-        auto* window = options.create();
-        window->enterModalState (true, juce::ModalCallbackFunction::create ([onClose = std::move (onClose)] (int)
+        return [onClose = std::move (onClose)] (int)
         {
             if (onClose)
                 onClose();
-        }), true);
-        return window;
+        };
     }
 }
 
 juce::DialogWindow* vekShowDialogAsync (const juce::String& title, juce::Component& content, juce::Colour background,
                                          juce::Component* centreAround, std::function<void()> onClose)
 {
-    juce::DialogWindow::LaunchOptions options;
-    setUp (options, title, centreAround);
-    options.content.setNonOwned (&content);
-    options.dialogBackgroundColour = background;
-    return launch (options, std::move (onClose));
+    return VekDialogWindow::showModalDialogAsync (title, &content, false, centreAround, background, true, false, false,
+                                                  ignoringResult (std::move (onClose)));
 }
 
 void vekOpenUrl (const juce::String& address)
@@ -44,10 +31,8 @@ void vekOpenUrl (const juce::String& address)
 juce::DialogWindow* vekShowDialogAsync (const juce::String& title, std::unique_ptr<juce::Component> content,
                                          juce::Component* centreAround, std::function<void()> onClose)
 {
-    juce::DialogWindow::LaunchOptions options;
-    setUp (options, title, centreAround);
-    options.content.setOwned (content.release());
-    return launch (options, std::move (onClose));
+    return VekDialogWindow::showModalDialogAsync (title, content.release(), true, centreAround, juce::Colours::lightgrey,
+                                                  true, false, false, ignoringResult (std::move (onClose)));
 }
 
 juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::String& message, const juce::String& initialText,

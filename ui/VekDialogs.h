@@ -8,8 +8,9 @@
 #include <functional>
 #include <memory>
 
-/** Shows content in a dialog window titled title, centred around a component (or the screen);
-    the window owns the content and deletes itself when closed, then calls onClose. */
+/** Shows content in a dialog window (a VekDialogWindow closed by Escape, not resizable) titled
+    title, centred around a component (or the screen); the window owns the content, calls
+    onClose when it closes and then deletes itself. */
 juce::DialogWindow* vekShowDialogAsync (const juce::String& title, std::unique_ptr<juce::Component> content,
                                          juce::Component* centreAround, std::function<void()> onClose = {});
 

@@ -33,9 +33,8 @@ VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
     versionText.setBoundingBox (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 200.0f, 30.0f)));
     versionText.setColour (juce::Colours::gold.darker (0.3f));
 
-    // The MIDI panel stands empty at its final size.
     headerPanel = new VekHeaderPanel (this);
-    midiPanel = new VekPanel (this, L"Midi", {}, 290, 107);
+    midiPanel = new VekMidiPanel (this, 290);
     synthPanel = new VekSynthPanel (this, 290);
     spacePanel = new VekSpacePanel (this);
     gridPanel = new VekGridPanel (this);

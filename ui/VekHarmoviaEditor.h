@@ -7,6 +7,7 @@
 
 #include "VekEditor.h"
 #include "VekLookAndFeel.h"
+#include "VekMidiPanel.h"
 #include "VekPanel.h"
 #include <array>
 
@@ -27,7 +28,7 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
 
     VekPanel* getHeaderPanel() const { return headerPanel; }
-    VekPanel* getMidiPanel() const { return midiPanel; }
+    VekMidiPanel* getMidiPanel() const { return midiPanel; }
     VekPanel* getSynthPanel() const { return synthPanel; }
     VekSpacePanel* getSpacePanel() const { return spacePanel; }
     VekGridPanel* getGridPanel() const { return gridPanel; }
@@ -47,7 +48,7 @@ private:
     std::shared_ptr<juce::Drawable> appLogo, vendorLogo;
     juce::DrawableText versionText;
     VekPanel* headerPanel = nullptr;
-    VekPanel* midiPanel = nullptr;
+    VekMidiPanel* midiPanel = nullptr;
     VekPanel* synthPanel = nullptr;
     VekSpacePanel* spacePanel = nullptr;
     VekGridPanel* gridPanel = nullptr;

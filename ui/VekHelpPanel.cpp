@@ -238,7 +238,7 @@ void VekHelpPanel::paintOverChildren (juce::Graphics& g)
     {
         auto* root = getContainer() != nullptr ? getContainer()->getRootModule() : nullptr;
         g.setFont (getLookAndFeel().getPopupMenuFont());
-        g.setColour (juce::Colours::black.withAlpha (0.7f)); // on the light page
+        g.setColour (juce::Colours::lightgrey.withAlpha (0.7f)); // on the dark page
         g.drawFittedText ((root != nullptr ? root->getVersion() : juce::String()) + " 64-bit", 200, 75, 120, 20, juce::Justification::left, 1);
     }
 }

@@ -31,6 +31,8 @@ public:
         isActiveMidiInput, so that it never ends up destroying a port). */
     virtual std::shared_ptr<VekMidiInputPort> getActiveMidiInput() const;
     virtual bool isActiveMidiInput (const juce::String& name) const;
+    /** The input devices present now, by name: the ones that can be enabled. */
+    virtual juce::StringArray getAvailableMidiInputNames() const { return backend->getInputNames(); }
 
 private:
     static void closePorts (std::vector<std::shared_ptr<VekMidiInputPort>>& ports);

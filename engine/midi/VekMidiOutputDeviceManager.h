@@ -21,6 +21,8 @@ public:
     virtual void sendMessageNow (int index, const juce::MidiMessage& message);
     virtual void getEnabledMidiOutputNames (std::vector<std::wstring>& out) const;
     virtual void disableAllMidiOutputs();
+    /** The output devices present now, by name: the ones that can be enabled. */
+    virtual juce::StringArray getAvailableMidiOutputNames() const { return backend->getOutputNames(); }
 
 private:
     std::shared_ptr<VekMidiDeviceBackend> backend;

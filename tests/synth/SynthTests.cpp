@@ -1,7 +1,7 @@
 #include "synth/VekSynthModule.h"
 #include "synth/VekWavetable.h"
 #include "InstrumentFixture.h"
-#include <kissfft/kiss_fftr.h>
+#include "AudioAnalysis.h"
 #include <cmath>
 
 namespace
@@ -17,28 +17,6 @@ namespace
         midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
         synth.renderNextBlock (audio, midi, 0, samples);
         return audio;
-    }
-
-    /** The frequency of the strongest component between lo and hi Hz, refined between bins. */
-    double peakFrequency (const float* samples, int n, double sampleRate, double lo, double hi)
-    {
-        auto* fft = kiss_fftr_alloc (n, 0, nullptr, nullptr);
-        std::vector<float> windowed ((size_t) n);
-        for (int i = 0; i < n; ++i)
-            windowed[(size_t) i] = samples[i] * (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / (n - 1)));
-        std::vector<kiss_fft_cpx> bins ((size_t) n / 2 + 1);
-        kiss_fftr (fft, windowed.data(), bins.data());
-        kiss_fftr_free (fft);
-
-        auto magnitude = [&] (int k) { return std::log (std::hypot (bins[(size_t) k].r, bins[(size_t) k].i) + 1e-12); };
-        const int first = (int) (lo * n / sampleRate), last = (int) (hi * n / sampleRate);
-        int best = first;
-        for (int k = first; k <= last; ++k)
-            if (magnitude (k) > magnitude (best))
-                best = k;
-        const double a = magnitude (best - 1), b = magnitude (best), c = magnitude (best + 1);
-        const double offset = 0.5 * (a - c) / (a - 2.0 * b + c);
-        return (best + offset) * sampleRate / n;
     }
 }
 
@@ -79,9 +57,9 @@ TEST (Synth, NotesSoundAtTheirPitch)
     {
         SCOPED_TRACE (note);
         const auto audio = renderNote (note, rate, n);
-        const double expected = 440.0 * std::pow (2.0, (note - 69) / 12.0);
-        const double found = peakFrequency (audio.getReadPointer (0), n, rate, expected * 0.95, expected * 1.05);
-        EXPECT_NEAR (1200.0 * std::log2 (found / expected), 0.0, 5.0) << "found " << found << " Hz";
+        const double expected = frequencyOfNote (note);
+        const double found = Spectrum (audio.getReadPointer (0), n, rate).peakFrequency (expected * 0.95, expected * 1.05);
+        EXPECT_NEAR (centsBetween (found, expected), 0.0, 5.0) << "found " << found << " Hz";
     }
 }
 

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Starts the built standalone application, as a user would, against a private JACK server on the
+# dummy driver (with a home folder of its own) and checks that it comes up playing on the server:
+# its two outputs registered and patched to the server's playback ports.
+# Usage: standalone-on-jack.sh <application>
+set -u
+app="$1"
+server="harmovia-app-$$"
+home="$(mktemp -d)"
+jackd -n "$server" --no-realtime -d dummy -r 48000 -p 256 >"$home/jackd.log" 2>&1 &
+jackd_pid=$!
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    kill "$jackd_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$home"
+}
+trap cleanup EXIT
+export JACK_DEFAULT_SERVER="$server"
+
+for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+jack_lsp >/dev/null 2>&1 || { echo "the dummy JACK server did not start"; cat "$home/jackd.log"; exit 1; }
+
+HOME="$home" "$app" >"$home/app.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 100); do
+    if jack_lsp -c 2>/dev/null | grep -A1 "^harmovia:out_2" | grep -q "system:playback_2"; then
+        kill -0 "$app_pid" 2>/dev/null || { echo "the application ended"; cat "$home/app.log"; exit 1; }
+        jack_lsp -c
+        echo "the application plays on the JACK server"
+        exit 0
+    fi
+    sleep 0.1
+done
+echo "the application's outputs did not appear on the JACK server"
+jack_lsp -c
+cat "$home/app.log"
+exit 1
