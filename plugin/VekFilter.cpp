@@ -5,16 +5,25 @@
 #include "params/VekProgramModule.h"
 #include <cmath>
 
-VekFilter::VekFilter()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), false)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+// An instrument's stereo output. VST2 and VST3 hosts also see an input bus, off unless the host
+// switches it on (kept: saved projects know that layout); the LV2 plug-in has none, since JUCE's
+// LV2 wrapper fails on an input bus that starts switched off.
+juce::AudioProcessor::BusesProperties VekFilter::busesFor (WrapperType type)
+{
+    auto buses = BusesProperties();
+    if (type != wrapperType_LV2)
+        buses = buses.withInput ("Input", juce::AudioChannelSet::stereo(), false);
+    return buses.withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+VekFilter::VekFilter() : juce::AudioProcessor (busesFor (juce::PluginHostType::getPluginLoadedAs()))
 {
     // The engine's MIDI choices depend on the format the process was loaded as (JUCE keeps
     // that for the process, set by the wrapper before it makes a processor).
     const auto type = juce::PluginHostType::getPluginLoadedAs();
     const auto as = type == wrapperType_VST ? VekLoadedAs::Vst
                   : type == wrapperType_VST3 ? VekLoadedAs::Vst3
+                  : type == wrapperType_LV2 ? VekLoadedAs::Lv2
                   : type == wrapperType_AudioUnit || type == wrapperType_AudioUnitv3 ? VekLoadedAs::AudioUnit
                   : type == wrapperType_Standalone ? VekLoadedAs::Standalone
                   : VekLoadedAs::Other;
@@ -37,6 +46,8 @@ bool VekFilter::shouldFollowHostTransport() const
 // hosts read the program names and the current program again; the latency itself stays 0.
 void VekFilter::programsChanged()
 {
+    if (! hostNotificationsOn->load())
+        return;
     updateHostDisplay (juce::AudioProcessor::ChangeDetails().withLatencyChanged (true)
                                                             .withParameterInfoChanged (true)
                                                             .withProgramChanged (true));
@@ -73,12 +84,35 @@ void VekFilter::initialize()
     root->addMessageSinkDeep (&focusController, true);
     root->loadFactoryPresets();
     exposeHostParameters();
+    // Posted after the start-up's messages, so it runs after they have been delivered.
+    juce::MessageManager::callAsync ([on = hostNotificationsOn] { on->store (true); });
 }
 
 void VekFilter::exposeHostParameters()
 {
+    const auto identifiers = hostParameterIdentifiers();
     for (int i = getParameters().size(); i < getHostParameterCount(); ++i)
-        addParameter (new VekHostParameter (*this, i));
+        addParameter (new VekHostParameter (*this, i, identifiers[(size_t) i]));
+}
+
+// "m<module id>p<parameter id>" for each host index, "reserved<index>" for a gap.
+std::vector<juce::String> VekFilter::hostParameterIdentifiers() const
+{
+    std::vector<juce::String> identifiers;
+    for (int i = 0; i < getHostParameterCount(); ++i)
+        identifiers.push_back ("reserved" + juce::String (i));
+    std::function<void (VekModule*)> visit = [&] (VekModule* module)
+    {
+        for (auto* set : { module->getGlobalParameterSet(), module->getProgramParameterSets()[0] })
+            for (auto* p : set != nullptr ? set->getParameters() : std::vector<VekParameter*>())
+                if (p->getHostId() >= 0 && p->getHostId() < getHostParameterCount() && hostParameter (p->getHostId()) != nullptr)
+                    identifiers[(size_t) p->getHostId()] = "m" + juce::String (module->getId()) + "p" + juce::String (p->getId());
+        for (auto* child : module->getChildModules())
+            visit (child);
+    };
+    if (auto* root = container != nullptr ? container->getRootModule() : nullptr)
+        visit (root);
+    return identifiers;
 }
 
 bool VekFilter::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -234,13 +268,39 @@ int VekFilter::getHostParameterCount() const
     return container != nullptr ? container->getParameterMap()->getHostParameterCount() : 0;
 }
 
+// A list's value i of n is i/n on the host's scale for VST2 hosts (saved projects hold those
+// numbers) and i/(n - 1) for VST3 and LV2 hosts, which step a list that way and label it from
+// the steps (an LV2 host's generic controls showed the next lower value otherwise). Reading
+// back, each value owns the part of the scale up to the next one either way. Callers hold the
+// parameter's lock.
+bool VekFilter::hostStepsEvenly() const { return wrapperType == wrapperType_VST3 || wrapperType == wrapperType_LV2; }
+
+float VekFilter::hostValueOf (const VekParameter& p, VekValue* value) const
+{
+    auto* domain = p.getDomain();
+    const auto count = (int) domain->getValues().size();
+    if (! hostStepsEvenly() || value == nullptr || count < 2 || ! (domain->getValueIsIndex() || domain->getValueIsDisplayValue()))
+        return domain->getHostValue (value, false);
+    return (float) value->getIndex() / (float) (count - 1);
+}
+
+VekValue* VekFilter::valueAtHost (const VekParameter& p, float hostValue) const
+{
+    auto* domain = p.getDomain();
+    const auto& values = domain->getValues();
+    if (! hostStepsEvenly() || values.size() < 2)
+        return domain->getByHostValue (hostValue);
+    const auto index = juce::jlimit (0, (int) values.size() - 1, (int) (hostValue * (float) (values.size() - 1) + 0.5f));
+    return values[(size_t) index];
+}
+
 float VekFilter::getHostParameter (int index) const
 {
     auto* p = hostParameter (index);
     if (p == nullptr)
         return 0.0f;
     const juce::ScopedLock sl (p->getLock());
-    return p->getDomain()->getHostValue (p->getValue(), false);
+    return hostValueOf (*p, p->getValue());
 }
 
 void VekFilter::setHostParameter (int index, float value)
@@ -256,7 +316,7 @@ void VekFilter::setHostParameter (int index, float value)
     auto* domain = p->getDomain();
     if (domain->getValueIsIndex() || domain->getValueIsDisplayValue())
     {
-        auto* v = domain->getByHostValue (value);
+        auto* v = valueAtHost (*p, value);
         if (v != nullptr && v != p->getValue())
             p->setValue (v, context, false, true);
     }
@@ -292,7 +352,7 @@ juce::String VekFilter::getHostParameterTextFor (int index, float hostValue) con
         return "Reserved";
     const juce::ScopedLock sl (p->getLock());
     auto* domain = p->getDomain();
-    auto* value = domain != nullptr && std::isfinite (hostValue) ? domain->getByHostValue (juce::jlimit (0.0f, 1.0f, hostValue)) : nullptr;
+    auto* value = domain != nullptr && std::isfinite (hostValue) ? valueAtHost (*p, juce::jlimit (0.0f, 1.0f, hostValue)) : nullptr;
     return value != nullptr ? fromWide (value->getDisplayValue()) : juce::String (hostValue);
 }
 
@@ -302,7 +362,7 @@ float VekFilter::getHostParameterDefault (int index) const
     if (p == nullptr)
         return 0.0f;
     const juce::ScopedLock sl (p->getLock());
-    return p->getDomain()->getHostValue (p->getDomain()->getDefault(), false);
+    return hostValueOf (*p, p->getDomain()->getDefault());
 }
 
 int VekFilter::getHostParameterSteps (int index) const
@@ -315,9 +375,10 @@ int VekFilter::getHostParameterSteps (int index) const
     return count > 1 ? count : juce::AudioProcessor::getDefaultNumParameterSteps();
 }
 
+// The thread editors are made and painted on: the message thread, except in a VST3 host on
+// Linux, which makes the editor on its own thread before it hands JUCE its run loop.
 VekCachedDrawables& VekFilter::getCachedDrawables()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
     if (cachedDrawables == nullptr)
         cachedDrawables = std::make_unique<VekCachedDrawables>();
     return *cachedDrawables;
@@ -325,6 +386,8 @@ VekCachedDrawables& VekFilter::getCachedDrawables()
 
 void VekFilter::notifyHostOfParameter (int index, float value)
 {
+    if (! hostNotificationsOn->load())
+        return;
     if (auto* parameter = getParameters()[index])
         parameter->sendValueChangedMessageToListeners (value);
 }

@@ -79,12 +79,22 @@ protected:
 
 private:
     VekParameter* hostParameter (int index) const;
+    static BusesProperties busesFor (WrapperType type);
+    bool hostStepsEvenly() const;
+    float hostValueOf (const VekParameter& p, VekValue* value) const;
+    VekValue* valueAtHost (const VekParameter& p, float hostValue) const;
     void exposeHostParameters();
+    std::vector<juce::String> hostParameterIdentifiers() const;
     template <typename Work>
     void whileSuspended (Work&& work);
 
     VekFocusController focusController;
     bool suspendedFlag = false;
+    // Set once the messages of the start-up (the factory bank loading) have passed: the host is
+    // told of changes from then on. A VST3 host on Linux gets the plug-in's messages on a thread
+    // of the plug-in's own while it is still building its view of the plug-in, so news during
+    // the start-up would reach a host that cannot take it yet; the host reads the values anyway.
+    std::shared_ptr<std::atomic<bool>> hostNotificationsOn = std::make_shared<std::atomic<bool>> (false);
     VekModuleContainer* container = nullptr;
     std::unique_ptr<VekCachedDrawables> cachedDrawables;
 

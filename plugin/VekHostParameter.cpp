@@ -1,7 +1,10 @@
 #include "VekHostParameter.h"
 #include "VekFilter.h"
 
-VekHostParameter::VekHostParameter (VekFilter& f, int index) : filter (f), hostIndex (index) {}
+VekHostParameter::VekHostParameter (VekFilter& f, int index, const juce::String& identifier)
+    : juce::AudioProcessorParameterWithID ({ identifier, 1 }, f.getHostParameterName (index)), filter (f), hostIndex (index)
+{
+}
 
 float VekHostParameter::getValue() const { return filter.getHostParameter (hostIndex); }
 void VekHostParameter::setValue (float newValue) { filter.setHostParameter (hostIndex, newValue); }

@@ -1,6 +1,9 @@
 #pragma once
 // One JUCE parameter per host index, forwarding every call to the processor's host bridge,
 // so a VST2 host sees exactly the parameter map's host parameters (gaps read "Reserved").
+// Each carries an identifier made once from its module's id and its own ("m8000p0" is the synth's
+// gain): VST3 hosts store a number made from it and LV2 hosts the identifier itself in their
+// projects, so it must never change. VST2 hosts use the index.
 //
 // Threads: hosts call these from any thread, the audio thread included (automation), and the
 // bridge takes the engine parameter's lock for each call. getText formats the value it is given,
@@ -11,10 +14,10 @@
 
 class VekFilter;
 
-class VekHostParameter : public juce::AudioProcessorParameter
+class VekHostParameter : public juce::AudioProcessorParameterWithID
 {
 public:
-    VekHostParameter (VekFilter& filter, int hostIndex);
+    VekHostParameter (VekFilter& filter, int hostIndex, const juce::String& identifier);
 
     float getValue() const override;
     void setValue (float newValue) override;

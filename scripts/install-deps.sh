@@ -16,6 +16,7 @@ packages=(
   zip
   fonts-liberation2 fontconfig
   jackd2 libjack-jackd2-dev
+  lilv-utils jalv
   clang-14 libclang-rt-14-dev
 )
 

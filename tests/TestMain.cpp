@@ -6,19 +6,29 @@
  #include <X11/Xlib.h>
 #endif
 
+#include "TestMain.h"
+
 namespace
 {
+    juce::StringArray& tolerated()
+    {
+        static juce::StringArray places;
+        return places;
+    }
+
     struct FailOnAssertion : juce::Logger
     {
         void logMessage (const juce::String& message) override
         {
-            if (message.startsWith ("JUCE Assertion failure"))
+            if (message.startsWith ("JUCE Assertion failure") && ! tolerated().contains (message.fromFirstOccurrenceOf (" in ", false, false).trim()))
                 ADD_FAILURE() << message;
             else
                 std::fprintf (stderr, "%s\n", message.toRawUTF8());
         }
     };
 }
+
+void tolerateJuceAssertionAt (const juce::String& place) { tolerated().addIfNotAlreadyThere (place); }
 
 #if HARMOVIA_TEST_WINDOWS
 // A test program is no JUCE application, so JUCE sets up neither Xlib's threads nor its error

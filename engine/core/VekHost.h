@@ -27,7 +27,7 @@ public:
 };
 
 /** How this process runs the instrument. */
-enum class VekLoadedAs { Other, Vst, Vst3, AudioUnit, Standalone };
+enum class VekLoadedAs { Other, Vst, Vst3, AudioUnit, Standalone, Lv2 };
 
 /** Any thread: how the process was loaded (Other until the plug-in layer says). */
 VekLoadedAs vekGetLoadedAs();
@@ -37,5 +37,5 @@ void vekSetLoadedAs (VekLoadedAs loadedAs);
 inline bool vekRunsAsPlugin()
 {
     const auto as = vekGetLoadedAs();
-    return as == VekLoadedAs::Vst || as == VekLoadedAs::Vst3 || as == VekLoadedAs::AudioUnit;
+    return as == VekLoadedAs::Vst || as == VekLoadedAs::Vst3 || as == VekLoadedAs::Lv2 || as == VekLoadedAs::AudioUnit;
 }

@@ -7,9 +7,12 @@
 
 namespace
 {
+    // The plug-in formats whose hosts take MIDI from an instrument (Audio Units do not). They all
+    // show the host as "VST host": states store the text, and a bank moves between formats.
     bool runsAsVst()
     {
-        return vekGetLoadedAs() == VekLoadedAs::Vst || vekGetLoadedAs() == VekLoadedAs::Vst3;
+        const auto as = vekGetLoadedAs();
+        return as == VekLoadedAs::Vst || as == VekLoadedAs::Vst3 || as == VekLoadedAs::Lv2;
     }
 
     constexpr int farFuture = 2147483647;

@@ -1,45 +1,80 @@
-// Loads the built VST2 module the way a host does, through JUCE's own VST2 hosting.
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <gtest/gtest.h>
+// The built plug-in loaded the way hosts load it, in each of its formats (VST2, VST3, LV2),
+// through JUCE's own hosting: one table of tests over the three.
+#include "HostedFormats.h"
 
 namespace
 {
-    struct HostedPlugin
-    {
-        HostedPlugin()
-        {
-            juce::OwnedArray<juce::PluginDescription> found;
-            format.findAllTypesForFile (found, HARMOVIA_VST2_MODULE);
-            if (found.isEmpty())
-                return;
-            description = *found[0];
-            juce::String error;
-            instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
-            loadError = error;
-        }
+    class HostedPluginTest : public ::testing::TestWithParam<HostedFormat> {};
 
-        juce::VSTPluginFormat format;
-        juce::PluginDescription description;
-        std::unique_ptr<juce::AudioPluginInstance> instance;
-        juce::String loadError;
+    /** A host parameter by its name (formats may add parameters of their own, e.g. VST3's bypass). */
+    juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* p : plugin.getParameters())
+            if (p->getName (64) == name)
+                return p;
+        ADD_FAILURE() << "no parameter " << name;
+        return nullptr;
+    }
+
+    const char* const hostParameterNames[] = { "Gain", "Space", "Labels", "Key", "Scale", "Chord", "Voicing", "Assist", "Trigger", "On Click", "Ch Filter" };
+
+    int programNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (int i = 0; i < plugin.getNumPrograms(); ++i)
+            if (plugin.getProgramName (i) == name)
+                return i;
+        return -1;
+    }
+
+    /** What the bank document says: the current program and each program's name. */
+    struct Bank
+    {
+        int currentProgram = -1;
+        juce::StringArray names;
     };
 
-    void runMessages (int milliseconds = 1)
+    Bank bankIn (const juce::MemoryBlock& chunk)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        Bank bank;
+        auto xml = juce::parseXML (chunk.toString());
+        if (xml == nullptr)
+            return bank;
+        std::function<void (juce::XmlElement&)> visit = [&] (juce::XmlElement& e)
+        {
+            if (e.hasTagName ("mod") && e.getIntAttribute ("i") == 1000)
+            {
+                if (auto* names = e.getChildByName ("ext") != nullptr ? e.getChildByName ("ext")->getChildByName ("dom") : nullptr)
+                    for (auto* value : names->getChildWithTagNameIterator ("val"))
+                        bank.names.add (value->getStringAttribute ("n"));
+                if (auto* glob = e.getChildByName ("glob"))
+                    if (auto* ps = glob->getChildByName ("ps"))
+                        if (auto* pv = ps->getChildByName ("pv"))
+                            bank.currentProgram = pv->getIntAttribute ("v", -1);
+            }
+            for (auto* child : e.getChildIterator())
+                visit (*child);
+        };
+        visit (*xml);
+        return bank;
     }
+
+    int currentProgramInTheBank (HostedPlugin& host) { return bankIn (chunkOf (host.format, stateOf (*host.instance))).currentProgram; }
 }
 
-TEST (HostedPlugin, IdentifiesItselfAsHarmovia)
+TEST_P (HostedPluginTest, IdentifiesItselfAsHarmovia)
 {
-    HostedPlugin host;
+    HostedPlugin host (GetParam());
     ASSERT_NE (host.instance, nullptr) << host.loadError;
     EXPECT_EQ (host.description.name, "harmovia");
     EXPECT_EQ (host.description.descriptiveName, "harmovia");
     EXPECT_EQ (host.description.manufacturerName, "quillot");
-    EXPECT_EQ (host.description.uniqueId, 0x514C3032);
-    EXPECT_EQ (host.description.version, "2.9.0.0") << "JUCE's host prints the version code 0x20900 in four parts";
+    if (GetParam() == HostedFormat::Vst2)
+    {
+        EXPECT_EQ (host.description.uniqueId, 0x514C3032);
+        EXPECT_EQ (host.description.version, "2.9.0.0") << "JUCE's host prints the version code 0x20900 in four parts";
+    }
     EXPECT_TRUE (host.description.isInstrument);
+    EXPECT_EQ (host.instance->getLatencySamples(), 0);
     EXPECT_EQ (host.instance->getName(), "harmovia");
     EXPECT_TRUE (host.instance->acceptsMidi());
     EXPECT_TRUE (host.instance->producesMidi());
@@ -50,64 +85,164 @@ TEST (HostedPlugin, IdentifiesItselfAsHarmovia)
     EXPECT_EQ (host.instance->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
 }
 
-TEST (HostedPlugin, OffersTheProgramsAndTheHostParameters)
+TEST_P (HostedPluginTest, OffersTheProgramsAndTheHostParameters)
 {
-    HostedPlugin host;
+    HostedPlugin host (GetParam());
     ASSERT_NE (host.instance, nullptr) << host.loadError;
     auto& plugin = *host.instance;
-    EXPECT_EQ (plugin.getNumPrograms(), 128);
-    EXPECT_EQ (plugin.getProgramName (0), "EDU-C Major Scale");
-    EXPECT_EQ (plugin.getProgramName (41), "IDM-Darker 4 Open");
-    EXPECT_EQ (plugin.getProgramName (127), "Untitled 127");
-
-    // Each module adds its host parameters; the names and texts come from the parameter map.
-    for (auto* p : plugin.getParameters())
+    ASSERT_EQ (plugin.getNumPrograms(), 128);
+    // VST2 and VST3 hosts list the programs in the bank's order; an LV2 host lists the presets in
+    // an order of its own, each preset choosing its program.
+    const int chordProgram = programNamed (plugin, "EDU-C Major Chord");
+    ASSERT_GE (chordProgram, 0);
+    EXPECT_GE (programNamed (plugin, "IDM-Darker 4 Open"), 0);
+    EXPECT_GE (programNamed (plugin, "Untitled 127"), 0);
+    if (GetParam() != HostedFormat::Lv2)
     {
-        EXPECT_FALSE (p->getName (64).isEmpty());
-        EXPECT_FALSE (p->getCurrentValueAsText().isEmpty());
+        EXPECT_EQ (plugin.getProgramName (0), "EDU-C Major Scale");
+        EXPECT_EQ (plugin.getProgramName (41), "IDM-Darker 4 Open");
+        EXPECT_EQ (plugin.getProgramName (127), "Untitled 127");
+    }
+    plugin.setCurrentProgram (chordProgram);
+    runMessages (20);
+    EXPECT_EQ (currentProgramInTheBank (host), 1) << "the host's choice reaches the instrument";
+
+    // The host parameters keep the VST2 order and names, with identifiers that never change
+    // (hosts store them in projects). VST3 hosts see JUCE's bypass, program and MIDI controller
+    // parameters after them; an LV2 host lists them in an order of its own after its bypass.
+    const auto& all = plugin.getParameters();
+    std::vector<juce::AudioProcessorParameter*> parameters;
+    for (auto* name : hostParameterNames)
+        parameters.push_back (parameterNamed (plugin, name));
+    if (GetParam() == HostedFormat::Vst2)
+        EXPECT_EQ (all.size(), 11);
+    if (GetParam() != HostedFormat::Lv2)
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ (all[i], parameters[(size_t) i]) << hostParameterNames[i];
+    for (auto* p : parameters)
+        EXPECT_TRUE (p != nullptr && p->getCurrentValueAsText().isNotEmpty());
+    // VST3 numbers the parameters with a hash of the identifier: these numbers are in projects.
+    const char* const vst3Ids[] = { "1750178149", "798297124", "798297125", "798297126", "798297127", "798297128",
+                                    "798297129", "798297130", "798297131", "798297132", "798297133" };
+    const char* const identifiers[] = { "m8000p0", "m10000p0", "m10000p1", "m10000p2", "m10000p3", "m10000p4",
+                                        "m10000p5", "m10000p6", "m10000p7", "m10000p8", "m10000p9" };
+    for (int i = 0; i < 11; ++i)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[(size_t) i]);
+        ASSERT_NE (hosted, nullptr);
+        const auto id = hosted->getParameterID();
+        switch (GetParam())
+        {
+            case HostedFormat::Vst2: EXPECT_EQ (id, juce::String (i)); break;
+            case HostedFormat::Vst3: EXPECT_EQ (id, vst3Ids[i]) << identifiers[i]; break;
+            case HostedFormat::Lv2: EXPECT_EQ (id, juce::String ("des:") + HARMOVIA_LV2_URI + ":" + identifiers[i]); break;
+        }
+    }
+}
+
+namespace
+{
+    /** A session's bank: program 12 renamed and current, made in the plug-in's saved state (as a
+        host restoring a project sets it). */
+    void renameProgramTwelveInTheState (HostedPlugin& host)
+    {
+        auto& plugin = *host.instance;
+        const auto state = stateOf (plugin);
+        auto xml = juce::parseXML (chunkOf (host.format, state).toString());
+        ASSERT_NE (xml, nullptr);
+        std::function<void (juce::XmlElement&)> visit = [&] (juce::XmlElement& e)
+        {
+            if (e.hasTagName ("mod") && e.getIntAttribute ("i") == 1000)
+            {
+                for (auto* value : e.getChildByName ("ext")->getChildByName ("dom")->getChildWithTagNameIterator ("val"))
+                    if (value->getIntAttribute ("i") == 12)
+                        value->setAttribute ("n", "Renamed twelve");
+                e.getChildByName ("glob")->getChildByName ("ps")->getChildByName ("pv")->setAttribute ("v", 12);
+            }
+            for (auto* child : e.getChildIterator())
+                visit (*child);
+        };
+        visit (*xml);
+        const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        juce::MemoryBlock chunk (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+        const auto edited = withChunk (host.format, state, chunk);
+        plugin.setStateInformation (edited.getData(), (int) edited.getSize());
+        runMessages (20);
+        const auto bank = bankIn (chunkOf (host.format, stateOf (plugin)));
+        ASSERT_EQ (bank.names[12], "Renamed twelve");
+        ASSERT_EQ (bank.currentProgram, 12);
     }
 
-    plugin.setCurrentProgram (6);
-    EXPECT_EQ (plugin.getCurrentProgram(), 6);
-    plugin.setCurrentProgram (1);
-    EXPECT_EQ (plugin.getCurrentProgram(), 1);
-    runMessages();
+    /** The bank after the edit above, as every format must keep it. */
+    void expectTheEditedBank (HostedPlugin& host)
+    {
+        const auto bank = bankIn (chunkOf (host.format, stateOf (*host.instance)));
+        ASSERT_EQ (bank.names.size(), 128);
+        EXPECT_EQ (bank.names[12], "Renamed twelve");
+        EXPECT_EQ (bank.names[0], "EDU-C Major Scale");
+        EXPECT_EQ (bank.currentProgram, 12);
+        if (host.format != HostedFormat::Lv2)
+            EXPECT_EQ (host.instance->getCurrentProgram(), 12);
+        if (host.format == HostedFormat::Vst2) // JUCE's VST3 host reads the program names once
+            EXPECT_EQ (host.instance->getProgramName (12), "Renamed twelve");
+    }
 }
 
-TEST (HostedPlugin, StateRoundTripRestoresTheWholeBank)
+TEST_P (HostedPluginTest, StateRoundTripRestoresTheWholeBank)
 {
-    HostedPlugin host;
+    HostedPlugin host (GetParam());
     ASSERT_NE (host.instance, nullptr) << host.loadError;
     auto& plugin = *host.instance;
-    plugin.setCurrentProgram (12);
-    plugin.changeProgramName (12, "Renamed twelve"); // VST2 renames the current program only
-    juce::MemoryBlock state;
-    plugin.getStateInformation (state);
+    renameProgramTwelveInTheState (host);
+    const auto state = stateOf (plugin);
     ASSERT_GT (state.getSize(), 1000u);
 
-    HostedPlugin other;
+    HostedPlugin other (GetParam());
     ASSERT_NE (other.instance, nullptr) << other.loadError;
     other.instance->setStateInformation (state.getData(), (int) state.getSize());
-    runMessages();
-    EXPECT_EQ (other.instance->getProgramName (12), "Renamed twelve");
-    EXPECT_EQ (other.instance->getProgramName (0), "EDU-C Major Scale");
-    EXPECT_EQ (other.instance->getCurrentProgram(), 12);
+    runMessages (20);
+    expectTheEditedBank (other);
+    const auto chunk = chunkOf (GetParam(), state);
+    EXPECT_TRUE (chunkOf (GetParam(), stateOf (*other.instance)).toString() == chunk.toString()) << "the same bank document";
 
-    juce::MemoryBlock again;
-    other.instance->getStateInformation (again);
-    EXPECT_EQ (again.toString(), state.toString());
-
-    // A broken chunk from the host changes nothing.
-    const char garbage[] = "CcnK garbage that is no bank at all";
-    other.instance->setStateInformation (garbage, sizeof (garbage));
-    juce::MemoryBlock afterGarbage;
-    other.instance->getStateInformation (afterGarbage);
-    EXPECT_EQ (afterGarbage.toString(), state.toString());
+    // A broken chunk in the host's wrapping, and broken wrapping, change nothing.
+    const char garbage[] = "garbage that is no bank at all";
+    const auto wrapped = withChunk (GetParam(), state, juce::MemoryBlock (garbage, sizeof (garbage)));
+    for (const auto& hostile : { wrapped, juce::MemoryBlock (garbage, sizeof (garbage)) })
+    {
+        other.instance->setStateInformation (hostile.getData(), (int) hostile.getSize());
+        runMessages (20);
+        EXPECT_TRUE (chunkOf (GetParam(), stateOf (*other.instance)).toString() == chunk.toString()) << "the bank is kept";
+    }
 }
 
-TEST (HostedPlugin, ProcessesBlocksWithMidi)
+// A musician moves a project between formats: the bank saved by one loads in the other two.
+TEST_P (HostedPluginTest, ABankMovesToTheOtherFormats)
 {
-    HostedPlugin host;
+    HostedPlugin source (GetParam());
+    ASSERT_NE (source.instance, nullptr) << source.loadError;
+    renameProgramTwelveInTheState (source);
+    const auto chunk = chunkOf (source.format, stateOf (*source.instance));
+    ASSERT_GT (chunk.getSize(), 1000u);
+
+    for (auto format : { HostedFormat::Vst2, HostedFormat::Vst3, HostedFormat::Lv2 })
+    {
+        if (format == GetParam())
+            continue;
+        SCOPED_TRACE (nameOf (format));
+        HostedPlugin target (format);
+        ASSERT_NE (target.instance, nullptr) << target.loadError;
+        const auto state = withChunk (format, stateOf (*target.instance), chunk);
+        target.instance->setStateInformation (state.getData(), (int) state.getSize());
+        runMessages (20);
+        expectTheEditedBank (target);
+        EXPECT_TRUE (chunkOf (format, stateOf (*target.instance)).toString() == chunk.toString()) << "the same bank document";
+    }
+}
+
+TEST_P (HostedPluginTest, ProcessesBlocksWithMidi)
+{
+    HostedPlugin host (GetParam());
     ASSERT_NE (host.instance, nullptr) << host.loadError;
     auto& plugin = *host.instance;
     plugin.prepareToPlay (48000.0, 512);
@@ -145,9 +280,9 @@ namespace
 
 // The factory bank plays the built-in "Gymnopedie" as MIDI input: once the host's transport runs,
 // the song's notes pass the tone space (program 0 lets MIDI through) and sound in the built-in synth.
-TEST (HostedPlugin, ABuiltInSongPlaysWhileTheHostTransportRuns)
+TEST_P (HostedPluginTest, ABuiltInSongPlaysWhileTheHostTransportRuns)
 {
-    HostedPlugin host;
+    HostedPlugin host (GetParam());
     ASSERT_NE (host.instance, nullptr) << host.loadError;
     auto& plugin = *host.instance;
     PlayingHost playHead;
@@ -178,14 +313,11 @@ TEST (HostedPlugin, ABuiltInSongPlaysWhileTheHostTransportRuns)
 namespace
 {
     /** Rewrites one global value of a module in the plug-in's saved state, as restoring a session would. */
-    void setStateValue (juce::AudioPluginInstance& plugin, int moduleId, int parameterId, const juce::String& value)
+    void setStateValue (HostedPlugin& host, int moduleId, int parameterId, const juce::String& value)
     {
-        // JUCE's VST2 host wraps the plug-in's chunk into a bank file ("CcnK" ... "FBCh", the chunk at 160).
-        juce::MemoryBlock state;
-        plugin.getStateInformation (state);
-        ASSERT_GT (state.getSize(), 160u);
-        ASSERT_EQ (juce::String (static_cast<const char*> (state.getData()), 4), "CcnK");
-        auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 160, (int) state.getSize() - 160));
+        auto& plugin = *host.instance;
+        const auto state = stateOf (plugin);
+        auto xml = juce::parseXML (chunkOf (host.format, state).toString());
         ASSERT_NE (xml, nullptr);
         juce::XmlElement* found = nullptr;
         std::function<void (juce::XmlElement&)> search = [&] (juce::XmlElement& e)
@@ -202,25 +334,23 @@ namespace
             if (pv->getIntAttribute ("i") == parameterId)
                 pv->setAttribute ("v", value);
         const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-        const auto chunkSize = (int) text.getNumBytesAsUTF8() + 1;
-        juce::MemoryBlock rewritten (state.getData(), 160);
-        rewritten.append (text.toRawUTF8(), (size_t) chunkSize);
-        auto* bytes = static_cast<char*> (rewritten.getData());
-        const juce::uint32 total = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) (chunkSize + 152));
-        const juce::uint32 size = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) chunkSize);
-        std::memcpy (bytes + 4, &total, 4);
-        std::memcpy (bytes + 156, &size, 4);
+        const auto rewritten = withChunk (host.format, state, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1));
         plugin.setStateInformation (rewritten.getData(), (int) rewritten.getSize());
     }
 
-    juce::MidiBuffer playNote (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blocks, float& peak, int note = 60)
+    /** Plays a note in the first block after prepareToPlay, as a bounce that starts with a note
+        does. An LV2 host hands parameter changes over with the audio, so there the note comes
+        after two blocks that carry the changes made before. */
+    juce::MidiBuffer playNote (HostedPlugin& host, juce::AudioBuffer<float>& audio, int blocks, float& peak, int note = 60)
     {
+        auto& plugin = *host.instance;
+        const int first = host.format == HostedFormat::Lv2 ? 2 : 0;
         juce::MidiBuffer out;
         peak = 0.0f;
-        for (int block = 0; block < blocks; ++block)
+        for (int block = 0; block < blocks + first; ++block)
         {
             juce::MidiBuffer midi;
-            if (block == 0) // the first block after prepareToPlay, as in a bounce that starts with a note
+            if (block == first)
                 midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
             audio.clear();
             plugin.processBlock (audio, midi);
@@ -233,38 +363,42 @@ namespace
 }
 
 // The instrument at work in a host: the eleven host parameters, and a host note becoming a chord.
-TEST (HostedPlugin, AHostNoteBecomesAChord)
+TEST_P (HostedPluginTest, AHostNoteBecomesAChord)
 {
-    HostedPlugin host;
+    HostedPlugin host (GetParam());
     ASSERT_NE (host.instance, nullptr) << host.loadError;
     auto& plugin = *host.instance;
-    const auto& parameters = plugin.getParameters();
-    ASSERT_EQ (parameters.size(), 11);
-    const char* names[] = { "Gain", "Space", "Labels", "Key", "Scale", "Chord", "Voicing", "Assist", "Trigger", "On Click", "Ch Filter" };
-    for (int i = 0; i < 11; ++i)
-        EXPECT_EQ (parameters[i]->getName (64), names[i]);
+    auto* chord = parameterNamed (plugin, "Chord");
+    auto* trigger = parameterNamed (plugin, "Trigger");
+    ASSERT_TRUE (chord != nullptr && trigger != nullptr);
 
-    setStateValue (plugin, 300100, 0, "VST host");
-    plugin.setCurrentProgram (1);
+    setStateValue (host, 300100, 0, "VST host");
+    plugin.setCurrentProgram (programNamed (plugin, "EDU-C Major Chord"));
     runMessages (20);
-    EXPECT_EQ (plugin.getProgramName (1), "EDU-C Major Chord");
-    EXPECT_EQ (parameters[5]->getCurrentValueAsText(), "M");
-    parameters[8]->setValueNotifyingHost (3.0f / 5.0f); // "Midi triggers note"
-    runMessages (20);
-    EXPECT_EQ (parameters[8]->getCurrentValueAsText(), "Midi Nte");
+    EXPECT_EQ (currentProgramInTheBank (host), 1);
+    if (GetParam() != HostedFormat::Lv2) // an LV2 host hears of the new values when audio runs
+        EXPECT_EQ (chord->getCurrentValueAsText(), "M");
 
+    // Automation while the host plays (JUCE's LV2 host drops changes made before prepareToPlay).
     plugin.prepareToPlay (48000.0, 512);
+    trigger->setValueNotifyingHost (0.75f); // "Midi triggers note", the fourth of five
+    runMessages (20);
+    EXPECT_EQ (trigger->getCurrentValueAsText(), "Midi Nte");
     juce::AudioBuffer<float> audio (2, 512);
     float peak = 0.0f;
-    playNote (plugin, audio, 20, peak);
+    playNote (host, audio, 20, peak);
     EXPECT_GT (peak, 0.01f) << "the chord sounds in the built-in synth";
     EXPECT_LT (peak, 1.0f);
+    // The fourth of five list values: 3/5 on a VST2 host's scale (as saved projects hold it), the
+    // fourth step 3/4 on the scale of VST3 and LV2 hosts, which label the steps themselves.
+    EXPECT_NEAR (trigger->getValue(), GetParam() == HostedFormat::Vst2 ? 0.6f : 0.75f, 1.0e-4f);
+    EXPECT_EQ (trigger->getCurrentValueAsText(), "Midi Nte");
     plugin.releaseResources();
 
-    setStateValue (plugin, 310100, 0, "VST host");
+    setStateValue (host, 310100, 0, "VST host");
     runMessages (20);
     plugin.prepareToPlay (48000.0, 512);
-    const auto out = playNote (plugin, audio, 4, peak);
+    const auto out = playNote (host, audio, 4, peak);
     std::vector<int> notes;
     for (const auto meta : out)
         if (meta.getMessage().isNoteOn())
@@ -273,12 +407,12 @@ TEST (HostedPlugin, AHostNoteBecomesAChord)
     EXPECT_EQ (notes, (std::vector<int> { 60, 64, 67 })) << "the chord leaves as MIDI to the host";
     plugin.releaseResources();
 
-    parameters[8]->setValueNotifyingHost (0.0f); // "Mouse click triggers cell": host notes pass through
+    trigger->setValueNotifyingHost (0.0f); // "Mouse click triggers cell": host notes pass through
     runMessages (20);
-    EXPECT_EQ (parameters[8]->getCurrentValueAsText(), "Mouse Cl");
+    EXPECT_EQ (trigger->getCurrentValueAsText(), "Mouse Cl");
     plugin.prepareToPlay (48000.0, 512);
     int passed = 0;
-    for (const auto meta : playNote (plugin, audio, 2, peak, 62))
+    for (const auto meta : playNote (host, audio, 2, peak, 62))
         passed += meta.getMessage().isNoteOn() && meta.getMessage().getNoteNumber() == 62 ? 1 : 0;
     EXPECT_EQ (passed, 1) << "the first block's note passes through";
     plugin.releaseResources();
@@ -297,21 +431,14 @@ namespace
             setVisible (true);
         }
     };
-
-    juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock state;
-        plugin.getStateInformation (state);
-        return state;
-    }
 }
 
 // The host opens harmovia's own editor in a window, closes it and opens it again, for two
 // instances at once; fifty openings leave the processor's state as it was (the sanitized pass
 // checks that nothing leaks).
-TEST (HostedPlugin, EditorsOpenInWindowsCloseAndOpenAgain)
+TEST_P (HostedPluginTest, EditorsOpenInWindowsCloseAndOpenAgain)
 {
-    HostedPlugin first, second;
+    HostedPlugin first (GetParam()), second (GetParam());
     ASSERT_NE (first.instance, nullptr) << first.loadError;
     ASSERT_NE (second.instance, nullptr) << second.loadError;
     const auto before = stateOf (*first.instance);
@@ -344,3 +471,6 @@ TEST (HostedPlugin, EditorsOpenInWindowsCloseAndOpenAgain)
     runMessages (100);
     EXPECT_EQ (stateOf (*first.instance), before) << "opening and closing changes no state";
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, ::testing::Values (HostedFormat::Vst2, HostedFormat::Vst3, HostedFormat::Lv2),
+                          [] (const auto& info) { return std::string (nameOf (info.param)); });
