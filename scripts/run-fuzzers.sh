@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(state_chunk fx_files midi_files sound_bank host_midi)
+[ ${#targets[@]} -gt 0 ] || targets=(state_chunk fx_files midi_files sound_bank host_midi other_formats)
 
 bash scripts/install-deps.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 void fuzzRequire (bool condition, const char* what)
 {
@@ -13,23 +14,26 @@ void fuzzRequire (bool condition, const char* what)
     std::abort();
 }
 
-FuzzInstrument& FuzzInstrument::get()
+FuzzInstrument& FuzzInstrument::get (juce::AudioProcessor::WrapperType wrapper)
 {
-    // Neither is ever destroyed: the fuzzer exits from inside its loop, and tearing JUCE down
-    // from an exit handler would only add noise to the reports.
+    // Never destroyed: the fuzzer exits from inside its loop, and tearing JUCE down from an exit
+    // handler would only add noise to the reports.
     static auto* juceRunning = new juce::ScopedJuceInitialiser_GUI();
-    static auto* instance = new FuzzInstrument();
+    static auto* instances = new std::map<juce::AudioProcessor::WrapperType, FuzzInstrument*>();
     juce::ignoreUnused (juceRunning);
+    auto& instance = (*instances)[wrapper];
+    if (instance == nullptr)
+        instance = new FuzzInstrument (wrapper);
     return *instance;
 }
 
-FuzzInstrument::FuzzInstrument()
+FuzzInstrument::FuzzInstrument (juce::AudioProcessor::WrapperType wrapper)
 {
     auto backend = std::make_shared<FakeMidiBackend>();
     backend->inputNames = { "Keys" };
     backend->outputNames = { "Synth" };
     VekMidiDeviceBackend::setDefault (backend);
-    processor = VekHarmoviaFilter::createAs (juce::AudioProcessor::wrapperType_VST);
+    processor = VekHarmoviaFilter::createAs (wrapper);
     settle();
     processor->prepareToPlay (48000.0, 4096);
     audio.setSize (2, 4096);

@@ -1,5 +1,5 @@
 #pragma once
-// One processor for a whole fuzzing run, built as the VST2 wrapper builds it, with made-up MIDI
+// One processor per plug-in format for a whole fuzzing run, built as that format's wrapper builds it, with made-up MIDI
 // ports so that no real device is opened. A broken promise aborts through fuzzRequire, which
 // libFuzzer reports as a crash together with the input that caused it.
 
@@ -17,8 +17,9 @@ void fuzzRequire (bool condition, const char* what);
 class FuzzInstrument
 {
 public:
-    /** The shared instance; the first call starts JUCE's message manager and builds the processor. */
-    static FuzzInstrument& get();
+    /** The shared instance for a plug-in format; the first call starts JUCE's message manager,
+        each format's first call builds its processor. */
+    static FuzzInstrument& get (juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST);
 
     VekHarmoviaFilter& filter() { return *processor; }
     VekHarmoviaModule& root();
@@ -33,7 +34,7 @@ public:
     void requireProgramRoundTrip();
 
 private:
-    FuzzInstrument();
+    explicit FuzzInstrument (juce::AudioProcessor::WrapperType wrapper);
 
     std::unique_ptr<VekHarmoviaFilter> processor;
     juce::AudioBuffer<float> audio;

@@ -33,6 +33,17 @@ namespace
         juce::MemoryBlock bank;
         filter.getStateInformation (bank);
         write ("state_chunk", "factory-bank", withSelector (0, bank));
+        // VST3 and LV2: the parameters at both ends and in the middle of their scale, then the bank.
+        for (int format : { 0, 1 })
+            for (uint8_t level : { 0, 128, 255 })
+            {
+                juce::MemoryBlock parameters;
+                for (int i = 0; i < 11; ++i)
+                    parameters.append (&level, 1);
+                parameters.append (bank.getData(), bank.getSize());
+                write ("other_formats", juce::String (format == 0 ? "vst3" : "lv2") + "-bank-" + juce::String (level),
+                       withSelector (format, parameters));
+            }
         for (int program : { 0, 5, 64, 127 })
         {
             filter.setCurrentProgram (program);
