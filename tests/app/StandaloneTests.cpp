@@ -1,6 +1,7 @@
 // The standalone application's window: its menus and what they reach, the reset question, the
 // state kept between runs, and quitting while dialogs are open.
 #include "OpenApp.h"
+#include "app/standalone/HarmoviaApplication.h"
 #include "app/standalone/VekQuitRequest.h"
 #include "ui/VekDialogs.h"
 #include "ui/VekHarmoviaEditor.h"
@@ -198,4 +199,10 @@ TEST (Standalone, QuitRequestsRetryWhileDialogsCloseButNotForever)
         EXPECT_EQ (quits, 1) << c.dialogsLeftOpenFor;
         EXPECT_EQ (attempts, c.expectedAttempts) << c.dialogsLeftOpenFor;
     }
+}
+
+TEST (Standalone, SettingsLiveInTheUsersConfigFolder)
+{
+    EXPECT_EQ (HarmoviaApplication::storageOptions().getDefaultFile(),
+               juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/harmovia.settings"));
 }

@@ -75,3 +75,14 @@ void FuzzInstrument::requireProgramRoundTrip()
     processor->getCurrentProgramStateInformation (second);
     fuzzRequire (first == second, "a saved program loads back unchanged");
 }
+
+void FuzzInstrument::requirePlaysAndKeepsItsProgram()
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    runBlock (midi, 64);
+    requireProgramRoundTrip();
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    runBlock (midi, 64);
+}

@@ -33,6 +33,9 @@ public:
     /** The current program, saved, loaded back and saved again, must come out unchanged. */
     void requireProgramRoundTrip();
 
+    /** Whatever a state load took must play a note and survive a save and a load unchanged. */
+    void requirePlaysAndKeepsItsProgram();
+
 private:
     explicit FuzzInstrument (juce::AudioProcessor::WrapperType wrapper);
 

@@ -33,12 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         fuzzRequire (parameter->getValue() == value, "a value read back chooses itself");
     }
 
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
-    instrument.runBlock (midi, 64);
-    instrument.requireProgramRoundTrip();
-    midi.clear();
-    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
-    instrument.runBlock (midi, 64);
+    instrument.requirePlaysAndKeepsItsProgram();
     return 0;
 }

@@ -21,13 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     instrument.settle();
 
-    // Whatever was taken must play and survive a save and a load unchanged.
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
-    instrument.runBlock (midi, 64);
-    instrument.requireProgramRoundTrip();
-    midi.clear();
-    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
-    instrument.runBlock (midi, 64);
+    instrument.requirePlaysAndKeepsItsProgram();
     return 0;
 }
