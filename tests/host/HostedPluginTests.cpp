@@ -431,6 +431,18 @@ namespace
             setVisible (true);
         }
     };
+
+    /** Closes a host window once the window system's news about it has been handled: JUCE's LV2
+        host embeds the editor with an XEmbedComponent, which answers a resize of the embedded
+        window with a callback that keeps a plain pointer to itself, run later on the message
+        loop; a window closed before those callbacks ran would have them run on freed memory. */
+    void close (std::unique_ptr<EditorWindow>& window)
+    {
+        runMessages (20); // the events
+        runMessages (20); // the callbacks they posted
+        window.reset();
+        runMessages (5);
+    }
 }
 
 // The host opens harmovia's own editor in a window, closes it and opens it again, for two
@@ -458,15 +470,9 @@ TEST_P (HostedPluginTest, EditorsOpenInWindowsCloseAndOpenAgain)
             auto otherWindow = std::make_unique<EditorWindow> (otherEditor);
             runMessages (100);
             EXPECT_EQ (otherEditor->getWidth(), 1001) << "two editors open at once";
-            otherWindow.reset();
-            runMessages (20);
+            close (otherWindow);
         }
-        else
-        {
-            runMessages (5);
-        }
-        window.reset();
-        runMessages (5);
+        close (window);
     }
     runMessages (100);
     EXPECT_EQ (stateOf (*first.instance), before) << "opening and closing changes no state";
