@@ -3,6 +3,7 @@
 #include "VekHostParameter.h"
 #include "core/VekUtilities.h"
 #include "params/VekProgramModule.h"
+#include <algorithm>
 #include <cmath>
 
 // An instrument's stereo output. VST2 and VST3 hosts also see an input bus, off unless the host
@@ -278,10 +279,15 @@ bool VekFilter::hostStepsEvenly() const { return wrapperType == wrapperType_VST3
 float VekFilter::hostValueOf (const VekParameter& p, VekValue* value) const
 {
     auto* domain = p.getDomain();
-    const auto count = (int) domain->getValues().size();
-    if (! hostStepsEvenly() || value == nullptr || count < 2 || ! (domain->getValueIsIndex() || domain->getValueIsDisplayValue()))
+    const auto& values = domain->getValues();
+    if (! hostStepsEvenly() || value == nullptr || values.size() < 2 || ! (domain->getValueIsIndex() || domain->getValueIsDisplayValue()))
         return domain->getHostValue (value, false);
-    return (float) value->getIndex() / (float) (count - 1);
+    // The position in this domain's list: a filtered domain (the chord list under a chord
+    // filter) lists values whose own index counts in the full list.
+    const auto position = std::find (values.begin(), values.end(), value);
+    if (position == values.end())
+        return domain->getHostValue (value, false);
+    return (float) (position - values.begin()) / (float) (values.size() - 1);
 }
 
 VekValue* VekFilter::valueAtHost (const VekParameter& p, float hostValue) const

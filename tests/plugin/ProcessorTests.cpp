@@ -257,3 +257,39 @@ TEST (Processor, AHostParameterNamesTheValueItIsAskedAbout)
     EXPECT_NE (space->getText (0.0f, 64), space->getText (1.0f, 64));
     EXPECT_EQ (space->getCurrentValueAsText(), current) << "asking changes nothing";
 }
+
+// VST3 and LV2 hosts step a list of n values at i/(n-1) and label it from those steps. Whatever
+// the chord filter leaves in the chord list, the value a host reads back chooses itself again
+// and its text is the one shown.
+TEST (Processor, Vst3AndLv2HostsStepListsEvenly)
+{
+    for (auto wrapper : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_LV2 })
+    {
+        SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (wrapper));
+        auto filter = VekHarmoviaFilter::createAs (wrapper);
+        deliverMessages();
+        const auto& parameters = filter->getParameters();
+        ASSERT_EQ (parameters.size(), 11);
+        auto* trigger = parameters[8];
+        trigger->setValue (0.75f);
+        EXPECT_EQ (trigger->getCurrentValueAsText(), "Midi Nte");
+        EXPECT_FLOAT_EQ (trigger->getValue(), 0.75f) << "the fourth of five at 3/4";
+
+        auto* chordFilter = parameters[10];
+        const int filters = chordFilter->getNumSteps();
+        for (int f = 0; f < filters; ++f)
+        {
+            chordFilter->setValue ((float) f / (float) (filters - 1));
+            deliverMessages();
+            for (auto* p : parameters)
+            {
+                const float value = p->getValue();
+                EXPECT_EQ (p->getText (value, 64), p->getCurrentValueAsText()) << p->getName (64) << " under filter " << f;
+                p->setValue (value);
+                EXPECT_EQ (p->getValue(), value) << p->getName (64) << " under filter " << f;
+            }
+        }
+        filter.reset();
+        deliverMessages();
+    }
+}
