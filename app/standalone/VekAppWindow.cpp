@@ -1,12 +1,15 @@
 #include "VekAppWindow.h"
 #include "plugin/VekFilter.h"
-#include "core/VekModule.h"
+#include "core/VekHarmoviaModule.h"
 #include "core/VekModuleContainer.h"
 #include "ui/VekDialogWindow.h"
 
 namespace
 {
-    constexpr int programModuleId = 1000, midiInputGroupModuleId = 3000, helpModuleId = 9000;
+    // The modules whose command signals the menus use (the instrument's own ids).
+    constexpr int programModuleId = VekHarmoviaModule::ProgramModuleId;
+    constexpr int midiInputGroupModuleId = VekHarmoviaModule::MidiInputGroupId;
+    constexpr int helpModuleId = VekHarmoviaModule::HelpModuleId;
 
     /** One menu entry: a separator when id is 0; a command for a module, or an action of the
         window (moduleId 0). */
