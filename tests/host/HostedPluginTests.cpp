@@ -438,8 +438,8 @@ namespace
         loop; a window closed before those callbacks ran would have them run on freed memory. */
     void close (std::unique_ptr<EditorWindow>& window)
     {
-        runMessages (20); // the events
-        runMessages (20); // the callbacks they posted
+        runMessages (50); // the events
+        runMessages (50); // the callbacks they posted
         window.reset();
         runMessages (5);
     }
