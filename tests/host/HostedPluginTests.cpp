@@ -1,6 +1,7 @@
 // The built plug-in loaded the way hosts load it, in each of its formats (VST2, VST3, LV2),
 // through JUCE's own hosting: one table of tests over the three.
 #include "HostedFormats.h"
+#include <juce_gui_extra/juce_gui_extra.h>
 
 namespace
 {
@@ -432,14 +433,34 @@ namespace
         }
     };
 
-    /** Closes a host window once the window system's news about it has been handled: JUCE's LV2
-        host embeds the editor with an XEmbedComponent, which answers a resize of the embedded
-        window with a callback that keeps a plain pointer to itself, run later on the message
-        loop; a window closed before those callbacks ran would have them run on freed memory. */
+    /** Runs the message loop until every message posted so far has been delivered (the queue
+        is first in, first out). */
+    void deliverPostedMessages()
+    {
+        bool delivered = false;
+        juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+        while (! delivered)
+            runMessages (1);
+    }
+
+    void detachEmbeddedWindows (juce::Component& component)
+    {
+        if (auto* embedded = dynamic_cast<juce::XEmbedComponent*> (&component))
+            embedded->removeClient();
+        for (auto* child : component.getChildren())
+            detachEmbeddedWindows (*child);
+    }
+
+    /** Closes a host window the way JUCE's own hosts take an editor down. JUCE's host embeds the
+        plug-in's window with an XEmbedComponent, which answers a resize of the embedded window
+        with a posted callback holding a plain pointer to itself: a window deleted while such a
+        callback waits has it run on freed memory. Detaching the embedded window first stops new
+        callbacks; delivering what is already posted runs the waiting ones while all is alive. */
     void close (std::unique_ptr<EditorWindow>& window)
     {
-        runMessages (50); // the events
-        runMessages (50); // the callbacks they posted
+        runMessages (20);
+        detachEmbeddedWindows (*window);
+        deliverPostedMessages();
         window.reset();
         runMessages (5);
     }
