@@ -126,6 +126,8 @@ VekHeaderPanel::VekHeaderPanel (VekEditor* e) : VekPanel (e, L"Header", {}, 200,
 VekHeaderPanel::~VekHeaderPanel()
 {
     masterReference.clear();
+    // The question lives on the desktop; it must not outlive the editor (nor the library).
+    delete renameDialog.getComponent();
     for (auto* l : { bpmLabel, timeSignatureLabel, songPositionLabel })
         l->removeListener (this);
     if (auto* transport = getTransportModule())
@@ -361,7 +363,7 @@ void VekHeaderPanel::chooseFileThen (const juce::String& dialogTitle, const juce
                                 self->setLastUsedFileName (file.getFullPathName());
                             else
                                 juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, TRANS ("Error"),
-                                                                        TRANS (errorText), {}, self.get());
+                                                                        TRANS (errorText), {}, self->editorOrSelf());
                         });
 }
 
@@ -393,33 +395,29 @@ void VekHeaderPanel::showLoadProgramBankDialog()
                         "Could not read from the specified file.");
 }
 
+juce::Component* VekHeaderPanel::editorOrSelf()
+{
+    return getEditor() != nullptr ? static_cast<juce::Component*> (getEditor()) : this;
+}
+
 void VekHeaderPanel::showRenameProgramDialog()
 {
     auto* program = getProgramModule();
     if (program == nullptr)
         return;
     const int index = program->getCurrentProgramIndex();
-    auto* parameter = program->getProgramParameter();
     VekTextQuestion look;
     look.icon = juce::MessageBoxIconType::QuestionIcon;
     look.fieldName = "programName";
     look.okText = "      OK      ";
     look.cancelText = "   Cancel   ";
-    juce::Component* attachedTo = getEditor() != nullptr ? static_cast<juce::Component*> (getEditor()) : this;
-    vekAskForTextAsync ("Rename preset", "New preset name:", program->getProgramName (index), attachedTo,
-                        [parameter, index] (bool ok, juce::String name)
-                        {
-                            if (! ok)
-                                return;
-                            VekValue* value = nullptr;
-                            {
-                                const juce::ScopedLock sl (parameter->getLock());
-                                const auto& values = parameter->getDomain()->getValues();
-                                if (index >= 0 && index < (int) values.size())
-                                    value = values[(size_t) index];
-                            }
-                            if (value != nullptr)
-                                value->setDisplayValue (std::wstring (name.toWideCharPointer()),
-                                                        VekMessage::buildContext (FromEditor, DomainDisplayValuesChanged), true);
-                        }, look);
+    juce::WeakReference<VekHeaderPanel> self (this);
+    renameDialog = vekAskForTextAsync ("Rename preset", "New preset name:", program->getProgramName (index), editorOrSelf(),
+                                       [self, index] (bool ok, juce::String name)
+                                       {
+                                           if (! ok || self == nullptr)
+                                               return; // cancelled, or the editor closed meanwhile
+                                           if (auto* programs = self->getProgramModule())
+                                               programs->changeProgramName (index, name, FromEditor);
+                                       }, look);
 }

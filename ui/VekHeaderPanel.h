@@ -64,6 +64,8 @@ private:
     void chooseFileThen (const juce::String& dialogTitle, const juce::String& extension, bool saving,
                          std::function<bool (const juce::File&)> action, const juce::String& errorText);
     void sendCommand (VekModule* module, VekReason reason);
+    /** Where the panel's message boxes sit: over the editor. */
+    juce::Component* editorOrSelf();
 
     VekParamCombo* programCombo = nullptr;
     std::shared_ptr<juce::Drawable> stopImage, startImage, infoImage, diskImage;
@@ -76,6 +78,7 @@ private:
     VekLabel* songPositionLabel;
     VekLabel* indicatorLabel;
     VekValue* transportState = nullptr;
+    juce::Component::SafePointer<juce::AlertWindow> renameDialog;
     juce::WeakReference<VekHeaderPanel>::Master masterReference;
     friend class juce::WeakReference<VekHeaderPanel>;
 };

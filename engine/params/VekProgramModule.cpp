@@ -60,12 +60,12 @@ juce::String VekProgramModule::getProgramName (int programIndex)
     return value != nullptr ? fromWide (value->getDisplayValue()) : juce::String();
 }
 
-void VekProgramModule::changeProgramName (int programIndex, const juce::String& name)
+void VekProgramModule::changeProgramName (int programIndex, const juce::String& name, VekFrom from)
 {
     auto* parameter = getProgramParameter();
     const juce::ScopedLock sl (parameter->getLock());
     if (auto* value = programValue (programIndex))
-        value->setDisplayValue (toWide (name), VekMessage::buildContext (FromHost, DomainDisplayValuesChanged), true);
+        value->setDisplayValue (toWide (name), VekMessage::buildContext (from, DomainDisplayValuesChanged), true);
 }
 
 void VekProgramModule::refreshDomains()

@@ -27,7 +27,9 @@ public:
     /** Out-of-range indexes are ignored. */
     virtual void setCurrentProgramValue (int programIndex, int context);
     virtual int getNumPrograms() const;
-    virtual void changeProgramName (int programIndex, const juce::String& name);
+    /** Renames a program under the program parameter's lock (the host reads names from its own
+        threads); from says who asked, for the listeners. */
+    virtual void changeProgramName (int programIndex, const juce::String& name, VekFrom from = FromHost);
 
 private:
     VekValue* programValue (int programIndex) const;

@@ -227,3 +227,25 @@ TEST (Header, RenamingAProgramReachesTheComboAndTheHost)
     EXPECT_EQ (w.instrument.filter->getProgramName (current), "Night Chords") << "cancel keeps the name";
     w.instrument.filter->removeListener (&listener);
 }
+
+// The question is a window on the desktop: it closes with the editor, so a host closing the
+// editor (or unloading the plug-in) never leaves one behind that would rename through a gone panel.
+TEST (Header, TheRenameQuestionClosesWithTheEditor)
+{
+    WithHeader w (true);
+    const auto countQuestions = []
+    {
+        int n = 0;
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            n += dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)) != nullptr ? 1 : 0;
+        return n;
+    };
+    const auto oldName = w.instrument.filter->getProgramName (w.instrument.filter->getCurrentProgram());
+    w.header().runMenuItem (130);
+    deliverMessages();
+    ASSERT_EQ (countQuestions(), 1);
+    w.editor.reset();
+    deliverMessages();
+    EXPECT_EQ (countQuestions(), 0);
+    EXPECT_EQ (w.instrument.filter->getProgramName (w.instrument.filter->getCurrentProgram()), oldName);
+}
