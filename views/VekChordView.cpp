@@ -96,11 +96,12 @@ void VekChordView::refreshPosition (bool force)
         lastTouchedRootCell = space->getLastTouchedRootCell();
         lastFocusedChord = space->getLastFocusedChord();
         lastFocusedRootCell = space->getLastFocusedRootCell();
-        touchedChordName = space->getLastTouchedChordName();
-        focusedChordName = space->getLastFocusedChordName();
-        touchedNoteName = space->getLastTouchedNoteName();
-        focusedNoteName = space->getLastFocusedNoteName();
     }
+    // Named outside the locks: the audio thread takes them every block, and naming allocates.
+    touchedChordName = space->chordName (lastTouchedChord);
+    focusedChordName = space->chordName (lastFocusedChord);
+    touchedNoteName = space->rootName (lastTouchedRootCell);
+    focusedNoteName = space->rootName (lastFocusedRootCell);
     // The unison chord is a single note: its note name says it all.
     for (auto* name : { &touchedChordName, &focusedChordName })
         if (*name == L"U")

@@ -72,6 +72,10 @@ public:
     virtual std::wstring getLastFocusedChordName() const { return chordName (lastFocusedChord); }
     virtual std::wstring getLastTouchedNoteName() const { return rootName (lastTouchedRootCell); }
     virtual std::wstring getLastFocusedNoteName() const { return rootName (lastFocusedRootCell); }
+    /** Names for a chord and a root cell read earlier (message thread: the scale and key it
+        names notes in change there only), so that callers can name them without a lock. */
+    std::wstring chordName (const VekChordValue* chord) const;
+    std::wstring rootName (const VekCell* cell) const;
 
     // Current values, each read under its parameter's lock.
     VekChordValue* getChordValue() const;
@@ -116,8 +120,6 @@ private:
     VekFilteredLinkDomain* chordDomain() const;
     bool isAssist (VekChordAssistDomain::Position position) const;
     bool isTrigger (VekCellTriggerDomain::Position position) const;
-    std::wstring chordName (const VekChordValue* chord) const;
-    std::wstring rootName (const VekCell* cell) const;
     juce::MidiKeyboardState& keyboardFor (VekLiveSpace* live) { return live == liveGrid.get() ? gridKeyboard : pianoKeyboard; }
     void forEachInteractiveState (const std::function<void (VekCellStates&)>& change);
     /** Clears the MIDI and interactive input of both live spaces (both locks held). */
