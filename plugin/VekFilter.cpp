@@ -412,12 +412,24 @@ void VekFilter::messageSinkCallback (void* source, int context, int)
                 notifyHostOfParameter (hostId, getHostParameter (hostId));
             break;
         case GestureChanged:
+            // Delivered after the fact: only a change from what the host was last told is
+            // announced, so begin and end reach it in pairs even when a gesture began and ended
+            // before the first message arrived.
             if (auto* parameter = getParameters()[hostId])
             {
-                if (p->getGestureActive())
+                const bool active = p->getGestureActive();
+                if (active == (gesturesOpenAtHost.count (hostId) > 0))
+                    break;
+                if (active)
+                {
+                    gesturesOpenAtHost.insert (hostId);
                     parameter->beginChangeGesture();
+                }
                 else
+                {
+                    gesturesOpenAtHost.erase (hostId);
                     parameter->endChangeGesture();
+                }
             }
             break;
         default:

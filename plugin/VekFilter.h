@@ -10,6 +10,7 @@
 #include "core/VekModule.h"
 #include "core/VekFocusController.h"
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <set>
 
 class VekCachedDrawables;
 
@@ -94,6 +95,7 @@ private:
     // told of changes from then on. A VST3 host on Linux gets the plug-in's messages on a thread
     // of the plug-in's own while it is still building its view of the plug-in, so news during
     // the start-up would reach a host that cannot take it yet; the host reads the values anyway.
+    std::set<int> gesturesOpenAtHost; // host parameter ids; message thread
     std::shared_ptr<std::atomic<bool>> hostNotificationsOn = std::make_shared<std::atomic<bool>> (false);
     VekModuleContainer* container = nullptr;
     std::unique_ptr<VekCachedDrawables> cachedDrawables;

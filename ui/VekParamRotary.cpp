@@ -167,6 +167,13 @@ void VekParamRotary::sliderDragStarted (juce::Slider*)
         param->setGestureActive (true);
 }
 
+void VekParamRotary::setParameter (VekParameter* newParameter)
+{
+    if (dragging && newParameter != getParameter())
+        sliderDragEnded (knob);
+    VekParamControl::setParameter (newParameter);
+}
+
 void VekParamRotary::sliderDragEnded (juce::Slider*)
 {
     dragging = false;

@@ -19,6 +19,9 @@ public:
 
     void parameterDomainChange (bool keepSelection) override;
     void parameterValueChange() override;
+    /** A drag in progress ends its host gesture on the parameter it leaves (or when the knob
+        goes), so the host never waits for the end of a gesture that lost its knob. */
+    void setParameter (VekParameter* newParameter) override;
     void mouseWheelFocusChange() override { showWheelFocus (*wheelButton); }
     void parameterChange() override
     {

@@ -365,6 +365,27 @@ TEST (Controls, EditsReachTheHostAsParameterChanges)
     EXPECT_FLOAT_EQ (gainListener.values.back(), hostGain->getValue());
     EXPECT_EQ (gainListener.gestures, (std::vector<bool> { true, false }));
 
+    // A knob that goes in the middle of a drag (the editor closed) ends its gesture: the next
+    // knob's drag is a gesture of its own.
+    auto closing = std::make_unique<VekParamRotary> (nullptr);
+    closing->setParameter (gainParameter);
+    closing->sliderDragStarted (&closing->getKnob());
+    deliverMessages();
+    closing.reset();
+    deliverMessages();
+    VekParamRotary next (nullptr);
+    next.setParameter (gainParameter);
+    next.sliderDragStarted (&next.getKnob());
+    deliverMessages();
+    next.sliderDragEnded (&next.getKnob());
+    deliverMessages();
+    EXPECT_EQ (gainListener.gestures, (std::vector<bool> { true, false, true, false, true, false }));
+    // A drag begun and ended before the news reached the host leaves nothing unpaired.
+    next.sliderDragStarted (&next.getKnob());
+    next.sliderDragEnded (&next.getKnob());
+    deliverMessages();
+    EXPECT_EQ (gainListener.gestures.size(), 6u);
+
     VekParamCombo space (nullptr, 0, 0);
     space.setParameter (spaceParameter);
     const int before = space.getComboBox().getSelectedItemIndex();
