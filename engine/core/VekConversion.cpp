@@ -1,6 +1,7 @@
 #include "VekConversion.h"
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -10,36 +11,190 @@ namespace
     // The XML parser recurses per element: refuse documents nested deeper than any state we write.
     constexpr int maxXmlDepth = 128;
 
-    int nestingDepth (const char* text, size_t length)
-    {
-        int depth = 0, deepest = 0;
-        for (size_t i = 0; i + 1 < length; ++i)
-        {
-            if (text[i] != '<')
-                continue;
-            const char next = text[i + 1];
-            if (next == '/')
-                --depth;
-            else if (next != '?' && next != '!')
-            {
-                size_t end = i + 1;
-                while (end < length && text[end] != '>')
-                    ++end;
-                if (end >= length)
-                    break;
-                if (text[end - 1] != '/')
-                    deepest = juce::jmax (deepest, ++depth);
-                i = end;
-            }
-        }
-        return deepest;
-    }
-
     bool startsWith (const char* text, size_t length, size_t at, const char* prefix)
     {
         const auto n = std::strlen (prefix);
         return at + n <= length && std::memcmp (text + at, prefix, n) == 0;
     }
+
+    /** Reads a document the way JUCE's parser does, but only in the plain form our own writer
+        produces, and says how deep its elements nest: the parser recurses once per level, and a
+        document that hides its depth in markup the parser reads differently (a "/>" inside a
+        quoted value, a close tag inside a comment, an escape that swallows a '<') must not get
+        past the depth check. Anything outside that plain form gives a depth beyond any limit. */
+    class PlainXmlDepth
+    {
+    public:
+        PlainXmlDepth (const char* t, size_t n) : text (t), length (n) {}
+
+        int measure()
+        {
+            constexpr int refused = std::numeric_limits<int>::max();
+            std::vector<std::pair<size_t, size_t>> open; // names of the open elements
+            int deepest = 0;
+            while (at < length)
+            {
+                if (text[at] != '<')
+                {
+                    if (text[at] != '&')
+                        ++at;
+                    else if (! entity())
+                        return refused;
+                    continue;
+                }
+                if (starts ("<!--") || starts ("<?") || starts ("<![CDATA["))
+                {
+                    // The parser looks for the end after the whole opening: "<!-->" opens a comment.
+                    const bool comment = starts ("<!--"), instruction = starts ("<?");
+                    at += comment ? 4 : instruction ? 2 : 9;
+                    if (! skipPast (comment ? "-->" : instruction ? "?>" : "]]>"))
+                        return refused;
+                    continue;
+                }
+                if (starts ("</"))
+                {
+                    at += 2;
+                    const auto name = readName();
+                    skipSpace();
+                    if (open.empty() || ! sameName (name, open.back()) || ! consume ('>'))
+                        return refused;
+                    open.pop_back();
+                    continue;
+                }
+                ++at;
+                const auto name = readName();
+                if (name.second == 0)
+                    return refused;
+                for (;;)
+                {
+                    const bool spaced = skipSpace();
+                    if (consume ('>'))
+                    {
+                        open.push_back (name);
+                        deepest = juce::jmax (deepest, (int) open.size());
+                        break;
+                    }
+                    if (starts ("/>"))
+                    {
+                        at += 2;
+                        break;
+                    }
+                    if (! spaced || readName().second == 0)
+                        return refused;
+                    skipSpace();
+                    if (! consume ('='))
+                        return refused;
+                    skipSpace();
+                    if (! quotedValue())
+                        return refused;
+                }
+            }
+            return deepest;
+        }
+
+    private:
+        bool starts (const char* prefix) const { return startsWith (text, length, at, prefix); }
+
+        bool consume (char c)
+        {
+            if (at >= length || text[at] != c)
+                return false;
+            ++at;
+            return true;
+        }
+
+        bool skipSpace()
+        {
+            const auto from = at;
+            while (at < length && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+                ++at;
+            return at > from;
+        }
+
+        bool skipPast (const char* terminator)
+        {
+            const auto n = std::strlen (terminator);
+            for (; at + n <= length; ++at)
+                if (std::memcmp (text + at, terminator, n) == 0)
+                {
+                    at += n;
+                    return true;
+                }
+            return false;
+        }
+
+        static bool isNameChar (char c)
+        {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                || c == '_' || c == '-' || c == ':' || c == '.';
+        }
+
+        std::pair<size_t, size_t> readName()
+        {
+            const auto from = at;
+            while (at < length && isNameChar (text[at]))
+                ++at;
+            return { from, at - from };
+        }
+
+        bool sameName (std::pair<size_t, size_t> a, std::pair<size_t, size_t> b) const
+        {
+            return a.second == b.second && std::memcmp (text + a.first, text + b.first, a.second) == 0;
+        }
+
+        /** "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" or a numeric escape, ended by ';'. */
+        bool entity()
+        {
+            for (const char* named : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+                if (starts (named))
+                {
+                    at += std::strlen (named);
+                    return true;
+                }
+            if (! starts ("&#"))
+                return false;
+            at += 2;
+            const bool hex = consume ('x') || consume ('X');
+            int digits = 0;
+            while (at < length && (hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[at]) >= 0
+                                       : (text[at] >= '0' && text[at] <= '9')))
+            {
+                ++at;
+                ++digits;
+            }
+            return digits > 0 && digits <= (hex ? 8 : 12) && consume (';');
+        }
+
+        bool quotedValue()
+        {
+            if (at >= length || (text[at] != '"' && text[at] != '\''))
+                return false;
+            const char quote = text[at++];
+            while (at < length && text[at] != quote)
+            {
+                if (text[at] == '&')
+                {
+                    if (! entity())
+                        return false;
+                }
+                else
+                {
+                    ++at;
+                }
+            }
+            return consume (quote);
+        }
+
+        const char* text;
+        size_t length;
+        size_t at = 0;
+    };
+
+    int nestingDepth (const char* text, size_t length)
+    {
+        return PlainXmlDepth (text, length).measure();
+    }
+
 
     // JUCE's XML parser loops forever on a processing instruction followed by text, and expands
     // the entities a DOCTYPE declares without bound. Nothing this program writes holds either

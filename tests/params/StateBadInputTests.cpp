@@ -27,13 +27,13 @@ namespace
         return juce::MemoryBlock (text, N - 1);
     }
 
-    juce::MemoryBlock deeplyNested (int depth)
+    /** A bank opening depth elements, each written as given (after some text that comes first). */
+    juce::MemoryBlock deeplyNested (int depth, const char* element = "<cm>", const char* before = "")
     {
-        juce::String text = "<fxb><mod i=\"2\" n=\"harmovia\" v=\"2.9.0\">";
         juce::MemoryOutputStream out;
-        out << text;
+        out << "<fxb><mod i=\"2\" n=\"harmovia\" v=\"2.9.0\">" << before;
         for (int i = 0; i < depth; ++i)
-            out << "<cm>";
+            out << element;
         return out.getMemoryBlock();
     }
 
@@ -76,6 +76,10 @@ TEST (StateBadInput, BrokenChunksLeaveTheBankUntouched)
         { "binary header only", bytesOf ("VC2!\x10\0\0\0") },
         { "deeply nested", deeplyNested (200000) },
         { "nested within limits but unknown", deeplyNested (60) },
+        // Markup the parser reads differently from a plain scan, hiding the depth from one.
+        { "nested behind \"/>\" in quoted values", deeplyNested (200000, "<a b=\"/>\">") },
+        { "nested after close tags inside a comment", deeplyNested (200000, "<cm>", ("<!-- " + juce::String::repeatedString ("</", 200000) + " -->").toRawUTF8()) },
+        { "close tags swallowed by broken escapes", deeplyNested (200000, "<cm>&#x</cm>") },
         { "other root", bytesOf ("<somethingElse/>") },
         { "fxb without module", bytesOf ("<fxb/>") },
         // A UTF-8 lead byte just before the end made JUCE's parser step over the terminator.
