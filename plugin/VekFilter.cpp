@@ -144,7 +144,23 @@ void VekFilter::releaseResources()
 
 void VekFilter::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (std::exchange (panicOnReturnFromBypass, false))
+        if (auto* root = container->getRootModule())
+            panicTree (*root);
     processBlock (buffer, buffer, false, midi);
+}
+
+void VekFilter::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    panicOnReturnFromBypass = true;
+    juce::AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+void VekFilter::panicTree (VekModule& module)
+{
+    module.setIsPanic (true);
+    for (auto* child : module.getChildModules())
+        panicTree (*child);
 }
 
 void VekFilter::processBlock (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, bool flag, juce::MidiBuffer& midi)

@@ -47,6 +47,9 @@ public:
     void prepareToPlay (double sampleRate, int blockSize) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** Audio thread. Nothing runs while bypassed, so keys released meanwhile would stay held:
+        the first block back starts with a panic of every module. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     bool acceptsMidi() const override { return true; }
@@ -88,9 +91,11 @@ private:
     std::vector<juce::String> hostParameterIdentifiers() const;
     template <typename Work>
     void whileSuspended (Work&& work);
+    static void panicTree (VekModule& module);
 
     VekFocusController focusController;
     bool suspendedFlag = false;
+    bool panicOnReturnFromBypass = false; // audio thread
     // Set once the messages of the start-up (the factory bank loading) have passed: the host is
     // told of changes from then on. A VST3 host on Linux gets the plug-in's messages on a thread
     // of the plug-in's own while it is still building its view of the plug-in, so news during

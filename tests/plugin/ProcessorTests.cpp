@@ -244,6 +244,40 @@ TEST (Processor, ABlockOfAnySizeCarriesTheChordAndAnEmptyBlockNothing)
     }
 }
 
+// A key released while the host bypasses the instrument is not left held: the first block back
+// silences what was sounding, and the next press plays the chord again.
+TEST (Processor, AKeyReleasedDuringBypassIsNotLeftHeld)
+{
+    Instrument instrument (true);
+    instrument.filter->setCurrentProgram (1); // "EDU-C Major Chord"
+    deliverMessages();
+    instrument.set (instrument.input().getMidiFromDeviceParameter(), L"VST host");
+    instrument.set (instrument.space().getCellTriggerParameter(), L"Midi Nte");
+    instrument.set (instrument.output().getMidiToDeviceParameter(), L"VST host");
+    const auto notesOn = [] (const juce::MidiBuffer& out)
+    {
+        std::vector<int> played;
+        for (const auto meta : out)
+            if (meta.getMessage().isNoteOn())
+                played.push_back (meta.getMessage().getNoteNumber());
+        std::sort (played.begin(), played.end());
+        return played;
+    };
+    juce::MidiBuffer press, release;
+    press.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    release.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    ASSERT_EQ (notesOn (instrument.block (press)), (std::vector<int> { 60, 64, 67 }));
+
+    juce::AudioBuffer<float> audio (2, 480);
+    instrument.filter->processBlockBypassed (audio, release);
+
+    bool silenced = false;
+    for (const auto meta : instrument.block ({}))
+        silenced |= meta.getMessage().isAllNotesOff() || meta.getMessage().isNoteOff();
+    EXPECT_TRUE (silenced) << "the chord sounding when the bypass began ends";
+    EXPECT_EQ (notesOn (instrument.block (press)), (std::vector<int> { 60, 64, 67 })) << "the key is free again";
+}
+
 // Automation lanes and generic editors ask for the text of values other than the current one.
 TEST (Processor, AHostParameterNamesTheValueItIsAskedAbout)
 {
