@@ -166,6 +166,14 @@ void VekMidiOutputModule::processInternal (int numSamples)
         return;
 
     pendingEvents.addEvents (*in->getBuffer(), 0, farFuture - numSamples, 0);
+    if (numSamples <= 0)
+    {
+        // A block without samples (a host flushing parameters) can carry no event: what is due
+        // now, a pending silence or a change of destination waits for the next real block.
+        host->getBuffer()->clear();
+        synth->getBuffer()->clear();
+        return;
+    }
     splitFuture (current, pendingEvents, numSamples);
     if (muteAtNextBlock)
     {

@@ -92,6 +92,26 @@ TEST (MidiOutput, ChangingTheChannelSilencesTheOldChannel)
     EXPECT_EQ (out[0].channel, 2);
 }
 
+// A host may run a block without samples (to flush parameters): it can carry no event, so the
+// silence owed to the old destination, or after a panic, waits for the next real block.
+TEST (MidiOutput, ABlockWithoutSamplesLeavesTheSilenceForTheNextBlock)
+{
+    Instrument instrument (true);
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 0 } });
+    instrument.setOnly (instrument.output().getMidiToDeviceParameter(), L"VST host");
+    runOutput (instrument, {}, 0);
+    EXPECT_TRUE (instrument.cableC().isEmpty());
+    runOutput (instrument, {});
+    EXPECT_EQ (allNotesOffOn (instrument.cableC(), 1), 16) << "the synth is silenced after all";
+
+    instrument.transport().panic();
+    deliverMessages();
+    runOutput (instrument, {}, 0);
+    EXPECT_TRUE (hostSeen.isEmpty());
+    runOutput (instrument, {});
+    EXPECT_EQ (allNotesOffOn (hostSeen, 1), 16) << "the panic reaches the host after all";
+}
+
 TEST (MidiOutput, APanicReachesTheHostOnItsChannel)
 {
     Instrument instrument (true);
