@@ -103,6 +103,7 @@ void VekMidiInputModule::prepareToPlay (double sampleRate, int blockSize)
     juce::ignoreUnused (blockSize);
     forgetInput();
     demoSampleCount = 0.0;
+    songWindowValid = false;
     clearOutputs();
     VekModule::prepareToPlay (sampleRate, blockSize);
 }
@@ -192,6 +193,8 @@ void VekMidiInputModule::collectMidiInput (juce::MidiBuffer& buffer, int numSamp
         }
     }
 
+    if (source != VekMidiFromDeviceDomain::getMidiFromTrack())
+        songWindowValid = false;
     if (source == VekMidiFromDeviceDomain::getMidiFromNotConnected() || source < 0)
     {
         buffer.clear();
@@ -205,9 +208,14 @@ void VekMidiInputModule::collectMidiInput (juce::MidiBuffer& buffer, int numSamp
             const auto& position = transport->getPosition();
             const double samplesPerQuarter = position.bpm > 0.0 ? transport->getSampleRate() / (position.bpm / 60.0) : 0.0;
             const int quartersPerBar = position.timeSigDenominator != 0 ? (int) (4.0 / position.timeSigDenominator * position.timeSigNumerator) : 0;
-            sequencer.getBuffer (getMidiFromFileParameter()->getValueIndex(), 0, position.ppqPosition, numSamples,
+            const double start = songWindowStart (position.ppqPosition, samplesPerQuarter > 0.0 ? numSamples / samplesPerQuarter : 0.0);
+            sequencer.getBuffer (getMidiFromFileParameter()->getValueIndex(), 0, start, numSamples,
                                  samplesPerQuarter, quartersPerBar, buffer);
             replenishDemoCollector (numSamples);
+        }
+        else
+        {
+            songWindowValid = false;
         }
     }
     else if (source == VekMidiFromDeviceDomain::getMidiFromHost())
@@ -224,6 +232,22 @@ void VekMidiInputModule::collectMidiInput (juce::MidiBuffer& buffer, int numSamp
     {
         collectFromDevice (buffer, numSamples, channel, sourceDevicePortName);
     }
+}
+
+// The transport's position is the one it took for the previous block (it runs after this module),
+// so a window of this block's length starting there leaves gaps or overlaps whenever block sizes
+// change: events were lost or doubled (a note-off lost keeps a pulse held). While the song plays
+// on, a window starts where the last one ended; a jump of the transport (a restart, a host loop
+// or relocation) further than a block away starts it at the transport's position again.
+double VekMidiInputModule::songWindowStart (double transportQuarters, double blockQuarters)
+{
+    const double next = lastSongWindowStart + lastSongWindowLength;
+    const double reach = juce::jmax (lastSongWindowLength, blockQuarters) + 1.0e-9;
+    const double start = songWindowValid && std::abs (next - transportQuarters) <= reach ? next : transportQuarters;
+    lastSongWindowStart = start;
+    lastSongWindowLength = blockQuarters;
+    songWindowValid = true;
+    return start;
 }
 
 void VekMidiInputModule::collectFromDevice (juce::MidiBuffer& buffer, int numSamples, int channel, const juce::String& deviceName)

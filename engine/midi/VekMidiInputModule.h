@@ -83,6 +83,8 @@ public:
 private:
     void collectFromDevice (juce::MidiBuffer& buffer, int numSamples, int channel, const juce::String& deviceName);
     void forgetInput();
+    /** Where this block's song window starts, in quarter notes (audio thread). */
+    double songWindowStart (double transportQuarters, double blockQuarters);
 
     std::unique_ptr<juce::MidiMessageCollector> collector;
     float lastVelocity = 0.0f;
@@ -92,6 +94,9 @@ private:
     int midiSongPosition = 0;
     double demoSampleCount = 0.0;
     int64_t midiClock = 0;
+    // The last song window (quarter notes): the next starts where it ended while the song plays on.
+    double lastSongWindowStart = 0.0, lastSongWindowLength = 0.0;
+    bool songWindowValid = false;
     // Scratch buffer for filtering device MIDI by channel; sized in prepareToPlay.
     juce::MidiBuffer deviceScratch, hostScratch;
     std::wstring sourceDeviceName;      // the input device last chosen, as the domain names it

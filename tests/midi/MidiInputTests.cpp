@@ -122,6 +122,36 @@ TEST (MidiInput, ABuiltInSongPlaysOnlyWhileTheTransportPlays)
     EXPECT_EQ (input.getLastNoteNumber(), 60);
 }
 
+// Hosts split blocks where automation changes: a song must play each event once whatever the
+// sizes, every pulse switched on and off again.
+TEST (MidiInput, ABuiltInSongPlaysEveryEventOnceInBlocksOfChangingSize)
+{
+    Instrument instrument;
+    auto& input = instrument.input();
+    instrument.setInput (input.getMidiFromFileParameter(), L"8 pulses loop");
+    auto& t = instrument.transport();
+    t.getBpmParameter()->setValue (120.0f, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+    deliverMessages();
+    t.restartTransport();
+    deliverMessages();
+    instrument.block ({});
+
+    std::string pulses; // '+' for a note-on, '-' for a note-off, in order
+    const int sizes[] = { 480, 96, 1024, 33, 700, 1, 2048 };
+    for (int total = 0, i = 0; total < 4 * 96000; ++i) // four bars at 120 bpm and 48 kHz
+    {
+        const int n = sizes[i % (int) std::size (sizes)];
+        instrument.block ({}, n);
+        total += n;
+        for (const auto meta : instrument.cableA())
+            if (meta.getMessage().isNoteOnOrOff())
+                pulses += meta.getMessage().isNoteOn() ? '+' : '-';
+    }
+    EXPECT_EQ (pulses.find ("++"), std::string::npos) << pulses;
+    EXPECT_EQ (pulses.find ("--"), std::string::npos) << pulses;
+    EXPECT_GE (std::count (pulses.begin(), pulses.end(), '+'), 31) << pulses;
+}
+
 TEST (MidiInput, DeviceMidiArrivesThroughTheCollectorOfTheActiveDevice)
 {
     Instrument instrument;
