@@ -50,6 +50,7 @@ public:
     /** Audio thread. Nothing runs while bypassed, so keys released meanwhile would stay held:
         the first block back starts with a panic of every module. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     using juce::AudioProcessor::processBlock;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     bool acceptsMidi() const override { return true; }

@@ -11,6 +11,14 @@ namespace
         return b;
     }
 
+    /** The song "8 pulses loop" as the source, at 120 bpm: eight pulses in a 4/4 bar of 96000 samples. */
+    void choosePulsesAt120Bpm (Instrument& instrument)
+    {
+        instrument.setInput (instrument.input().getMidiFromFileParameter(), L"8 pulses loop");
+        instrument.transport().getBpmParameter()->setValue (120.0f, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+        deliverMessages();
+    }
+
     std::vector<std::pair<int, int>> channelsAndPositions (const juce::MidiBuffer& b)
     {
         std::vector<std::pair<int, int>> out;
@@ -98,10 +106,8 @@ TEST (MidiInput, ABuiltInSongPlaysOnlyWhileTheTransportPlays)
 {
     Instrument instrument;
     auto& input = instrument.input();
-    instrument.setInput (input.getMidiFromFileParameter(), L"8 pulses loop");
     auto& t = instrument.transport();
-    t.getBpmParameter()->setValue (120.0f, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
-    deliverMessages();
+    choosePulsesAt120Bpm (instrument);
 
     int armedNotes = 0;
     for (int i = 0; i < 20; ++i)
@@ -127,12 +133,8 @@ TEST (MidiInput, ABuiltInSongPlaysOnlyWhileTheTransportPlays)
 TEST (MidiInput, ABuiltInSongPlaysEveryEventOnceInBlocksOfChangingSize)
 {
     Instrument instrument;
-    auto& input = instrument.input();
-    instrument.setInput (input.getMidiFromFileParameter(), L"8 pulses loop");
-    auto& t = instrument.transport();
-    t.getBpmParameter()->setValue (120.0f, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
-    deliverMessages();
-    t.restartTransport();
+    choosePulsesAt120Bpm (instrument);
+    instrument.transport().restartTransport();
     deliverMessages();
     instrument.block ({});
 

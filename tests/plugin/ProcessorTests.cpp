@@ -57,6 +57,26 @@ namespace
         deliverMessages();
         return filter;
     }
+
+    /** Program "EDU-C Major Chord" playing host notes as chords back to the host. */
+    void playChordsFromHostNotes (Instrument& instrument)
+    {
+        instrument.filter->setCurrentProgram (1);
+        deliverMessages();
+        instrument.set (instrument.input().getMidiFromDeviceParameter(), L"VST host");
+        instrument.set (instrument.space().getCellTriggerParameter(), L"Midi Nte");
+        instrument.set (instrument.output().getMidiToDeviceParameter(), L"VST host");
+    }
+
+    std::vector<int> sortedNotesOn (const juce::MidiBuffer& out)
+    {
+        std::vector<int> played;
+        for (const auto meta : out)
+            if (meta.getMessage().isNoteOn())
+                played.push_back (meta.getMessage().getNoteNumber());
+        std::sort (played.begin(), played.end());
+        return played;
+    }
 }
 
 TEST (Processor, IdentityAndProgramsBeforeAnyAudio)
@@ -220,25 +240,15 @@ TEST (Processor, ABlockOfAnySizeCarriesTheChordAndAnEmptyBlockNothing)
     {
         SCOPED_TRACE (size);
         Instrument instrument (true);
-        instrument.filter->setCurrentProgram (1); // "EDU-C Major Chord"
-        deliverMessages();
-        instrument.set (instrument.input().getMidiFromDeviceParameter(), L"VST host");
-        instrument.set (instrument.space().getCellTriggerParameter(), L"Midi Nte");
-        instrument.set (instrument.output().getMidiToDeviceParameter(), L"VST host");
+        playChordsFromHostNotes (instrument);
 
         juce::MidiBuffer note;
         note.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
         const auto out = instrument.block (note, size);
-        std::vector<int> played;
         for (const auto meta : out)
-        {
             EXPECT_LT (meta.samplePosition, std::max (size, 1));
-            if (meta.getMessage().isNoteOn())
-                played.push_back (meta.getMessage().getNoteNumber());
-        }
-        std::sort (played.begin(), played.end());
         if (size > 0)
-            EXPECT_EQ (played, (std::vector<int> { 60, 64, 67 }));
+            EXPECT_EQ (sortedNotesOn (out), (std::vector<int> { 60, 64, 67 }));
         else
             EXPECT_EQ (out.getNumEvents(), 0);
     }
@@ -249,24 +259,11 @@ TEST (Processor, ABlockOfAnySizeCarriesTheChordAndAnEmptyBlockNothing)
 TEST (Processor, AKeyReleasedDuringBypassIsNotLeftHeld)
 {
     Instrument instrument (true);
-    instrument.filter->setCurrentProgram (1); // "EDU-C Major Chord"
-    deliverMessages();
-    instrument.set (instrument.input().getMidiFromDeviceParameter(), L"VST host");
-    instrument.set (instrument.space().getCellTriggerParameter(), L"Midi Nte");
-    instrument.set (instrument.output().getMidiToDeviceParameter(), L"VST host");
-    const auto notesOn = [] (const juce::MidiBuffer& out)
-    {
-        std::vector<int> played;
-        for (const auto meta : out)
-            if (meta.getMessage().isNoteOn())
-                played.push_back (meta.getMessage().getNoteNumber());
-        std::sort (played.begin(), played.end());
-        return played;
-    };
+    playChordsFromHostNotes (instrument);
     juce::MidiBuffer press, release;
     press.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
     release.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
-    ASSERT_EQ (notesOn (instrument.block (press)), (std::vector<int> { 60, 64, 67 }));
+    ASSERT_EQ (sortedNotesOn (instrument.block (press)), (std::vector<int> { 60, 64, 67 }));
 
     juce::AudioBuffer<float> audio (2, 480);
     instrument.filter->processBlockBypassed (audio, release);
@@ -275,7 +272,7 @@ TEST (Processor, AKeyReleasedDuringBypassIsNotLeftHeld)
     for (const auto meta : instrument.block ({}))
         silenced |= meta.getMessage().isAllNotesOff() || meta.getMessage().isNoteOff();
     EXPECT_TRUE (silenced) << "the chord sounding when the bypass began ends";
-    EXPECT_EQ (notesOn (instrument.block (press)), (std::vector<int> { 60, 64, 67 })) << "the key is free again";
+    EXPECT_EQ (sortedNotesOn (instrument.block (press)), (std::vector<int> { 60, 64, 67 })) << "the key is free again";
 }
 
 // Automation lanes and generic editors ask for the text of values other than the current one.
