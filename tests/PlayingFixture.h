@@ -45,8 +45,8 @@ namespace playing
     {
         explicit Clicker (const wchar_t* spaceName = L"Octaves", const wchar_t* assist = L"Ch Anywh", const wchar_t* chord = L"M",
                           const wchar_t* voicing = L"Root", const wchar_t* trigger = L"Mouse Cl", const wchar_t* onClick = L"Tr Click",
-                          bool asPlugin = false)
-            : Instrument (asPlugin)
+                          bool asPlugin = false, int blockSize = 480)
+            : Instrument (asPlugin, 48000.0, blockSize)
         {
             auto& s = space();
             set (s.getSpaceParameter(), spaceName);

@@ -492,11 +492,11 @@ void VekSpaceView::handleMouseButtonChange (int x, int y, bool down, float veloc
                 calcTransforms();
                 viewToSpaceCoordinates (sx, sy);
                 if (auto* cell = findCellAtXY (sx, sy))
-                    state->touchCell (cell, velocity);
+                    state->pressCell (cell, velocity);
             }
-            else if (! state->getHoldUntilNextTouch())
+            else
             {
-                state->releaseTouchedCells();
+                state->releasePress();
             }
             invalidateInteractiveCells (state);
         }

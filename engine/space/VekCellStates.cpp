@@ -1,4 +1,5 @@
 #include "VekCellStates.h"
+#include <utility>
 
 void VekCellStates::setColourForPlayingCell (juce::Colour colour)
 {
@@ -42,6 +43,33 @@ void VekCellStates::releaseTouchedCells()
     // From the back, so the list shrinks in place: no copy on the audio thread.
     while (! touched.getCells().empty())
         releaseCell (touched.getCells().back());
+}
+
+void VekCellStates::pressCell (VekCell* cell, float velocity)
+{
+    pressed = true;
+    // Pressed again before the audio thread heard the last touch: the same cell keeps its
+    // touch; another cell replaces it (two presses in one block cannot both sound).
+    if (std::exchange (releaseWaitsForPlaying, false) && ! touched.containsCell (cell))
+        releaseTouchedCells();
+    touchCell (cell, velocity);
+}
+
+void VekCellStates::releasePress()
+{
+    pressed = false;
+    if (holdUntilNextTouch)
+        return;
+    if (touched.getHasChanged() && ! touched.getCells().empty())
+        releaseWaitsForPlaying = true;
+    else
+        releaseTouchedCells();
+}
+
+void VekCellStates::releaseWhatWaitedForPlaying()
+{
+    if (std::exchange (releaseWaitsForPlaying, false))
+        releaseTouchedCells();
 }
 
 void VekCellStates::enterCell (VekCell* cell, bool dragging)
@@ -91,16 +119,18 @@ void VekCellStates::unfocusCell (VekCell* cell)
 
 void VekCellStates::unfocusAllCells()
 {
-    const auto cells = focused.getCells();
-    for (auto* cell : cells)
-        unfocusCell (cell);
+    // From the back, so the list shrinks in place: no copy.
+    while (! focused.getCells().empty())
+        unfocusCell (focused.getCells().back());
 }
 
+// Audio thread ("Midi triggers hovered cell", at every note): in place, touching changes only
+// the touched cells.
 void VekCellStates::touchFocusedCells (float velocity)
 {
-    const auto cells = focused.getCells();
-    for (auto* cell : cells)
-        touchCell (cell, velocity);
+    const auto& cells = focused.getCells();
+    for (size_t i = 0; i < cells.size(); ++i)
+        touchCell (cells[i], velocity);
 }
 
 void VekCellStates::leaveSpace()
@@ -108,7 +138,7 @@ void VekCellStates::leaveSpace()
     bool changed = false;
     clearHoveredCells (changed);
     clearFocusedCells (changed);
-    if (! holdUntilNextTouch)
+    if (! holdUntilNextTouch && ! releaseWaitsForPlaying)
         clearTouchedCells (changed);
 }
 

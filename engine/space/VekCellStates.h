@@ -44,7 +44,7 @@ public:
     virtual void replaceFocusedCells (const VekCellList& cells, bool& changed) { replace (focused, cells, changed); }
     virtual void clearFocusedCells (bool& changed) { clear (focused, changed); }
     virtual void replaceTouchedCells (const VekCellList& cells, bool& changed) { replace (touched, cells, changed); }
-    virtual void clearTouchedCells (bool& changed) { clear (touched, changed); }
+    virtual void clearTouchedCells (bool& changed) { releaseWaitsForPlaying = false; clear (touched, changed); }
 
     virtual void touchCell (VekCell* cell, float velocity);
     virtual void releaseCell (VekCell* cell);
@@ -58,6 +58,16 @@ public:
     virtual bool isTouchedCell (const VekCell* cell) const { return touched.containsCell (cell); }
     virtual void touchFocusedCells (float velocity);
     virtual void releaseTouchedCells();
+
+    /** A press of the mouse button or the space bar on a cell (message thread). */
+    virtual void pressCell (VekCell* cell, float velocity);
+    /** The release of that press. Unless the touch holds, it releases the touched cells; a touch
+        the audio thread has not played yet is released only once it has, so a press and release
+        that both fall between two blocks still sound for a block. */
+    virtual void releasePress();
+    virtual bool getIsPressed() const { return pressed; }
+    /** Audio thread, after it played the touched cells: carries out a release that waited. */
+    virtual void releaseWhatWaitedForPlaying();
     virtual void enterSpace() {}
     virtual void leaveSpace();
 
@@ -98,6 +108,7 @@ private:
     VekKeyValue* key = nullptr;
     bool loseFocusOnDisabledCells = true;
     bool hasPlayingColour = false;
+    bool pressed = false, releaseWaitsForPlaying = false;
 };
 
 /** A space with the user's input on it: an interactive state (mouse and space bar) and a MIDI

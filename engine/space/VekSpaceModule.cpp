@@ -283,7 +283,15 @@ void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
         {
             const BothLiveSpacesLocked locked (*this);
             const bool hold = getOnClickValue() == domainSet->getOnClickDomain()->getOnClick (VekOnClickDomain::TriggerAndHoldCell);
-            forEachInteractiveState ([hold] (VekCellStates& s) { s.setRetriggerWhenDragging (! hold); s.setHoldUntilNextTouch (hold); });
+            forEachInteractiveState ([hold] (VekCellStates& s)
+            {
+                const bool held = s.getHoldUntilNextTouch();
+                s.setRetriggerWhenDragging (! hold);
+                s.setHoldUntilNextTouch (hold);
+                // Leaving the hold with no button down lets go of what it held.
+                if (held && ! hold && ! s.getIsPressed())
+                    s.releaseTouchedCells();
+            });
         }
         VekModule::handleMessage (source, context, timeStamp);
         return;

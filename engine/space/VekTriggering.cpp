@@ -51,10 +51,14 @@ void VekSpaceModule::clearMidiInput (VekLiveSpace* live, bool& changed)
 
 void VekSpaceModule::clearInteractiveInput (VekLiveSpace* live, bool& changed)
 {
-    bool highlighted = false, played = false;
-    live->getInteractiveInputState()->clearHighlightedCells (highlighted);
-    live->getInteractiveInputState()->clearPlayedCells (played);
-    changed = changed || highlighted || played;
+    // The touches go too: a touch left behind would sound again at the next change of a
+    // parameter (the on-click mode, the chord) with no button down.
+    bool highlighted = false, played = false, touched = false;
+    auto* state = live->getInteractiveInputState();
+    state->clearHighlightedCells (highlighted);
+    state->clearPlayedCells (played);
+    state->clearTouchedCells (touched);
+    changed = changed || highlighted || played || touched;
 }
 
 void VekSpaceModule::processMidiInput (int numSamples, bool& changed)
@@ -253,6 +257,9 @@ void VekSpaceModule::renderInteractiveInput (VekLiveSpace* live, bool& changed)
         touched.clearChanges();
         changed = true;
     }
+    // A press released before its touch was heard: it has sounded now, the next block ends it.
+    if (ran || ! isTrigger (VekCellTriggerDomain::MouseClick))
+        s->releaseWhatWaitedForPlaying();
 
     if (focusedChanged || counter.getHasChanged() || counterChanged || parameterChanged)
     {

@@ -12,8 +12,8 @@
     /** A clicker instrument with its editor open. */
     struct Played : Clicker
     {
-        explicit Played (const wchar_t* onClick = L"Tr Click", const wchar_t* trigger = L"Mouse Cl")
-            : Clicker (L"Octaves", L"Ch Anywh", L"M", L"Root", trigger, onClick, true),
+        explicit Played (const wchar_t* onClick = L"Tr Click", const wchar_t* trigger = L"Mouse Cl", int blockSize = 480)
+            : Clicker (L"Octaves", L"Ch Anywh", L"M", L"Root", trigger, onClick, true, blockSize),
               editor (static_cast<VekHarmoviaEditor*> (filter->createEditor()))
         {
             // Not on the desktop: the display's real pointer (which other tests move too) must

@@ -77,6 +77,121 @@ TEST (SpaceViews, TheSpaceBarActsLikeTheButtonAndHoldKeepsTheChord)
     }
 }
 
+// A tap (touchpad, touch screen, a fast click at a large buffer) whose press and release both
+// reach the view between two blocks: the next block starts the chord, in the synth too, and a
+// later one ends it unless the mode holds it.
+TEST (SpaceViews, APressAndReleaseBetweenTwoBlocksStillSound)
+{
+    for (const int blockSize : { 64, 2048 })
+        for (const wchar_t* onClick : { L"Tr Click", L"Tr & Hold" })
+            for (const bool spaceBar : { false, true })
+            {
+                const bool holds = juce::String (onClick) == "Tr & Hold";
+                SCOPED_TRACE (juce::String (blockSize) + " " + juce::String (onClick) + (spaceBar ? " space bar" : " mouse"));
+                Played p (onClick, L"Mouse Cl", blockSize);
+                auto& grid = p.grid();
+                const auto c = p.gridPoint (60);
+                Played::mouse (grid, Played::Mouse::move, c);
+                if (spaceBar)
+                {
+                    grid.selectButtonDown (0.8f);
+                    grid.selectButtonUp();
+                }
+                else
+                {
+                    Played::mouse (grid, Played::Mouse::down, c);
+                    Played::mouse (grid, Played::Mouse::up, c, c);
+                }
+
+                juce::AudioBuffer<float> audio (2, blockSize);
+                const auto run = [&]
+                {
+                    audio.clear();
+                    juce::MidiBuffer host;
+                    p.filter->processBlock (audio, host);
+                    deliverMessages();
+                    return std::make_pair (onNotes (p.cableB()), offNotes (p.cableB()));
+                };
+                auto [on, off] = run();
+                EXPECT_EQ (on, cMajor);
+                EXPECT_TRUE (off.empty());
+                EXPECT_GT (audio.getMagnitude (0, blockSize), 0.0f) << "the synth sounds the chord";
+
+                std::tie (on, off) = run();
+                EXPECT_TRUE (on.empty());
+                EXPECT_EQ (off, holds ? std::vector<int>() : cMajor);
+                EXPECT_TRUE (run().second.empty()) << "ended once";
+            }
+}
+
+namespace
+{
+    /** The synth's voices whose key is down (not ringing out). */
+    int keysDown (Played& p)
+    {
+        auto* synth = p.synth().getSynth();
+        int n = 0;
+        for (int i = 0; i < synth->getNumVoices(); ++i)
+            n += synth->getVoice (i)->isKeyDown() ? 1 : 0;
+        return n;
+    }
+}
+
+// Nothing sounds again by itself: stepping the on-click mode never starts notes, leaving the
+// hold with no button down lets go of the held chord, and after Stop a later step of the mode
+// brings nothing back (the touch that held the chord went with the panic).
+TEST (SpaceViews, ChangingTheOnClickModeNeverStartsNotes)
+{
+    Played p (L"Tr & Hold");
+    auto& grid = p.grid();
+    const auto c = p.gridPoint (60);
+    const auto click = [&]
+    {
+        Played::mouse (grid, Played::Mouse::down, c);
+        Played::mouse (grid, Played::Mouse::up, c, c);
+        EXPECT_EQ (p.play().first, cMajor);
+        EXPECT_EQ (keysDown (p), 3);
+    };
+    auto* onClick = p.space().getOnClickParameter();
+
+    click();
+    p.setOnly (onClick, L"Tr Click");
+    auto [on, off] = p.play();
+    EXPECT_TRUE (on.empty());
+    EXPECT_EQ (off, cMajor) << "leaving the hold lets go of the held chord";
+    EXPECT_EQ (keysDown (p), 0);
+
+    p.setOnly (onClick, L"Tr & Hold");
+    p.play();
+    click();
+    p.transport().stopTransport (false);
+    deliverMessages();
+    p.play(); // Stop's panic silences everything
+    for (const wchar_t* mode : { L"Tr Click", L"Tr & Hold", L"Tr Click" })
+    {
+        SCOPED_TRACE (juce::String (mode));
+        p.setOnly (onClick, mode);
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_TRUE (p.play().first.empty()) << "MIDI out";
+            EXPECT_TRUE (onNotes (p.cableC()).empty()) << "the synth";
+        }
+        EXPECT_TRUE (p.lit (&VekCellStates::getPlayedCells).empty());
+    }
+
+    // The space bar still down: the chord it plays stays while the mode changes under it.
+    p.setOnly (onClick, L"Tr & Hold");
+    p.play();
+    grid.selectButtonDown (0.8f);
+    EXPECT_EQ (p.play().first, cMajor);
+    p.setOnly (onClick, L"Tr Click");
+    std::tie (on, off) = p.play();
+    EXPECT_TRUE (on.empty());
+    EXPECT_TRUE (off.empty());
+    grid.selectButtonUp();
+    EXPECT_EQ (p.play().second, cMajor);
+}
+
 TEST (SpaceViews, FocusMovesByClickAndByEntryOnlyWhenAllowed)
 {
     {
