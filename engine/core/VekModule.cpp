@@ -224,6 +224,7 @@ void VekModule::process (int numSamples)
 
 void VekModule::processBlock (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, bool flag, juce::MidiBuffer& midi)
 {
+    const VekAudioThreadScope audioThread;
     processBlockInternal (input, output, flag, midi);
 }
 
@@ -283,9 +284,22 @@ void VekModule::handleMessage (void* source, int context, int)
     auto* signal = container->getGeneralSignal();
     if (source != signal->asSource())
         return;
+    // Every module hears the panic, one delivery at a time, and a block may run between two
+    // deliveries: the first delivery panics every module at once.
     const juce::ScopedLock callbackLock (getCallbackLock());
-    const juce::ScopedLock signalLock (signal->getLock());
+    if (getIsPanic())
+        return;
+    if (container->getRootModule() != nullptr)
+        container->panicEveryModule();
+    else
+        setIsPanicDeep();
+}
+
+void VekModule::setIsPanicDeep()
+{
     setIsPanic (true);
+    for (auto* child : childModules)
+        child->setIsPanicDeep();
 }
 
 void VekModule::fixAnyPanic()

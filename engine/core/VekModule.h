@@ -93,6 +93,9 @@ public:
     virtual std::shared_ptr<juce::XmlElement> convertXmlFrom (std::shared_ptr<juce::XmlElement> document, const juce::String& kind);
     virtual bool getIsPanic() const { return isPanic; }
     virtual void setIsPanic (bool b) { isPanic = b; }
+    /** Panics this module and every module below it (callers hold the callback lock, so the
+        next block sees all of them panicked). */
+    void setIsPanicDeep();
     virtual void afterConnectingPins() { setPinsConnected (true); }
     virtual void beforeDisconnectingPins() { setPinsConnected (false); }
     virtual bool getPinsConnected() const { return pinsConnected; }

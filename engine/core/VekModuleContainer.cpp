@@ -27,3 +27,10 @@ juce::CriticalSection& VekModuleContainer::getCallbackLock()
 {
     return host != nullptr ? host->getAudioCallbackLock() : detachedCallbackLock;
 }
+
+void VekModuleContainer::panicEveryModule()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    if (rootModule != nullptr)
+        rootModule->setIsPanicDeep();
+}

@@ -52,6 +52,8 @@ public:
 
     /** The host's audio callback lock, or a lock of the container when no host is attached. */
     juce::CriticalSection& getCallbackLock();
+    /** Panics every module of the tree under the callback lock: the next block settles them all. */
+    void panicEveryModule();
 
 private:
     VekParameterMap parameterMap;

@@ -238,9 +238,10 @@ void VekTransportModule::stopTransport (bool twice)
         sendCommand (TransportStopped);
 }
 
+// Every module at once, here and now: the next block settles them all.
 void VekTransportModule::panic()
 {
-    container->getGeneralSignal()->signal (VekMessage::buildContext (FromCommand, Panic));
+    container->panicEveryModule();
 }
 
 void VekTransportModule::applyCommand (VekReason reason)

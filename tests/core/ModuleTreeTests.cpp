@@ -134,6 +134,18 @@ TEST (ModuleTree, PanicOnTheGeneralSignalReachesEveryModuleUntilTheNextBlock)
     EXPECT_FALSE (root.probe->getIsPanic());
 }
 
+// The queue hands the panic to one module at a time and a block may run between two of them:
+// the first delivery panics every module at once.
+TEST (ModuleTree, OneDeliveryOfAPanicReachesEveryModuleInTheSameBlock)
+{
+    Engine engine;
+    auto& root = *engine.root;
+    root.probe->messageSinkCallback (engine.container.getGeneralSignal()->asSource(), VekMessage::buildContext (FromCommand, Panic), 0);
+    EXPECT_TRUE (root.getIsPanic());
+    EXPECT_TRUE (root.probe->getIsPanic());
+    EXPECT_TRUE (root.getProgramModule()->getIsPanic());
+}
+
 TEST (ModuleTree, ParameterChangesAreFlaggedUntilTheNextBlock)
 {
     Engine engine;
