@@ -144,23 +144,24 @@ void VekFilter::releaseResources()
 
 void VekFilter::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    if (std::exchange (panicOnReturnFromBypass, false))
+    // A host may call in the moment a load suspends processing: the block stays silent.
+    if (getIsSuspended())
+    {
+        buffer.clear();
+        midi.clear();
+        panicBeforeNextBlock = true;
+        return;
+    }
+    if (panicBeforeNextBlock.exchange (false))
         if (auto* root = container->getRootModule())
-            panicTree (*root);
+            root->setIsPanicDeep();
     processBlock (buffer, buffer, false, midi);
 }
 
 void VekFilter::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    panicOnReturnFromBypass = true;
+    panicBeforeNextBlock = true;
     juce::AudioProcessor::processBlockBypassed (buffer, midi);
-}
-
-void VekFilter::panicTree (VekModule& module)
-{
-    module.setIsPanic (true);
-    for (auto* child : module.getChildModules())
-        panicTree (*child);
 }
 
 void VekFilter::processBlock (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, bool flag, juce::MidiBuffer& midi)
@@ -170,13 +171,12 @@ void VekFilter::processBlock (const juce::AudioBuffer<float>& input, juce::Audio
         root->processBlock (input, output, flag, midi);
 }
 
-// Program and bank files are read and written with processing suspended, as the host's state
-// calls are; after a load the host's program list may show other names.
+// Program and bank files are loaded with processing suspended, as the host's states are, and
+// saved beside it; after a load the host's program list may show other names.
 bool VekFilter::saveProgramBank (const juce::File& file)
 {
-    bool ok = false;
-    whileSuspended ([&] { ok = container->getRootModule()->saveBank (file); });
-    return ok;
+    const std::lock_guard<std::recursive_mutex> one (stateMutex);
+    return container->getRootModule()->saveBank (file);
 }
 
 bool VekFilter::loadProgramBank (const juce::File& file)
@@ -190,9 +190,8 @@ bool VekFilter::loadProgramBank (const juce::File& file)
 
 bool VekFilter::saveProgram (const juce::File& file)
 {
-    bool ok = false;
-    whileSuspended ([&] { ok = container->getRootModule()->saveProgram (getCurrentProgram(), file); });
-    return ok;
+    const std::lock_guard<std::recursive_mutex> one (stateMutex);
+    return container->getRootModule()->saveProgram (getCurrentProgram(), file);
 }
 
 bool VekFilter::loadProgram (const juce::File& file)
@@ -234,30 +233,42 @@ void VekFilter::changeProgramName (int index, const juce::String& name)
         programs->changeProgramName (index, name);
 }
 
-void VekFilter::setIsSuspended (bool shouldBeSuspended)
+void VekFilter::beginSuspension()
 {
-    if (shouldBeSuspended != suspendedFlag)
-    {
-        suspendedFlag = shouldBeSuspended;
-        suspendProcessing (shouldBeSuspended);
-    }
+    const std::lock_guard<std::recursive_mutex> one (stateMutex);
+    if (suspensions++ > 0)
+        return;
+    suspendProcessing (true);
     if (auto* root = container->getRootModule())
-        root->setIsSuspended (shouldBeSuspended);
+        root->setIsSuspended (true);
+}
+
+void VekFilter::endSuspension()
+{
+    const std::lock_guard<std::recursive_mutex> one (stateMutex);
+    if (suspensions.load() == 0 || --suspensions > 0)
+        return;
+    if (auto* root = container->getRootModule())
+        root->setIsSuspended (false);
+    panicBeforeNextBlock = true;
+    suspendProcessing (false);
 }
 
 template <typename Work>
 void VekFilter::whileSuspended (Work&& work)
 {
-    const bool previous = getIsSuspended();
-    if (! previous)
-        setIsSuspended (true);
+    const std::lock_guard<std::recursive_mutex> one (stateMutex);
+    beginSuspension();
     work();
-    setIsSuspended (previous);
+    endSuspension();
 }
 
+// Reading never suspends: hosts read whenever they like (autosave, undo, a save during
+// playback) and a suspended instrument would drop that time's notes.
 void VekFilter::getStateInformation (juce::MemoryBlock& block)
 {
-    whileSuspended ([&] { container->getRootModule()->getBankData (block); });
+    const std::lock_guard<std::recursive_mutex> one (stateMutex);
+    container->getRootModule()->getBankData (block);
 }
 
 void VekFilter::setStateInformation (const void* data, int sizeInBytes)
@@ -272,6 +283,7 @@ void VekFilter::setCurrentProgramStateInformation (const void* data, int sizeInB
 
 void VekFilter::getCurrentProgramStateInformation (juce::MemoryBlock& block)
 {
+    const std::lock_guard<std::recursive_mutex> one (stateMutex);
     container->getRootModule()->getProgramData (getCurrentProgram(), block);
 }
 

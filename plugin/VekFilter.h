@@ -5,11 +5,15 @@
 //
 // Threads: host parameter calls may come on any thread and take the parameter's lock;
 // host notifications run on the message thread when a parameter's message is delivered;
-// state calls suspend processing around the root module's work.
+// reading the state or saving a file runs beside the audio thread (the parameters it reads have
+// locks of their own); loading a state or a file suspends processing around the root module's
+// work. State and file calls come one at a time, from whatever thread calls them.
 
 #include "core/VekModule.h"
 #include "core/VekFocusController.h"
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
+#include <mutex>
 #include <set>
 
 class VekCachedDrawables;
@@ -29,8 +33,13 @@ public:
     virtual bool loadProgram (const juce::File& file);
     void messageSinkCallback (void* source, int context, int timeStamp) override;
     virtual VekParameter* getMouseWheelFocus() const { return focusController.getFocusParameter(); }
-    virtual bool getIsSuspended() const { return suspendedFlag; }
-    virtual void setIsSuspended (bool suspended);
+    /** Any thread: a load of a state or a file is under way. */
+    virtual bool getIsSuspended() const { return suspensions.load() > 0; }
+    /** Any thread, in pairs: the first begin suspends processing, the last end resumes it, and
+        the first block after it starts with a panic of every module (what was held before the
+        load is settled, as after a bypass). */
+    virtual void beginSuspension();
+    virtual void endSuspension();
     virtual VekModuleContainer* getContainer() const { return container; }
     /** Message thread: pictures kept for the processor's life (the help pages, parsed once
         however often the editor is opened). */
@@ -92,11 +101,11 @@ private:
     std::vector<juce::String> hostParameterIdentifiers() const;
     template <typename Work>
     void whileSuspended (Work&& work);
-    static void panicTree (VekModule& module);
 
     VekFocusController focusController;
-    bool suspendedFlag = false;
-    bool panicOnReturnFromBypass = false; // audio thread
+    std::recursive_mutex stateMutex; // one state or file operation at a time
+    std::atomic<int> suspensions { 0 };
+    std::atomic<bool> panicBeforeNextBlock { false }; // after a bypass or a suspension
     // Set once the messages of the start-up (the factory bank loading) have passed: the host is
     // told of changes from then on. A VST3 host on Linux gets the plug-in's messages on a thread
     // of the plug-in's own while it is still building its view of the plug-in, so news during

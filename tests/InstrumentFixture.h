@@ -12,6 +12,7 @@
 #include "midi/VekMidiOutputModule.h"
 #include "synth/VekSynthModule.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 
 /** A play head that reports whatever the test sets. */
@@ -115,6 +116,27 @@ public:
     std::shared_ptr<FakeMidiBackend> backend;
     std::unique_ptr<VekHarmoviaFilter> filter;
 };
+
+/** Program "EDU-C Major Chord" playing host notes as chords back to the host. */
+inline void playChordsFromHostNotes (Instrument& instrument)
+{
+    instrument.filter->setCurrentProgram (1);
+    deliverMessages();
+    instrument.set (instrument.input().getMidiFromDeviceParameter(), L"VST host");
+    instrument.set (instrument.space().getCellTriggerParameter(), L"Midi Nte");
+    instrument.set (instrument.output().getMidiToDeviceParameter(), L"VST host");
+}
+
+/** The notes a buffer switches on, sorted. */
+inline std::vector<int> sortedNotesOn (const juce::MidiBuffer& out)
+{
+    std::vector<int> played;
+    for (const auto meta : out)
+        if (meta.getMessage().isNoteOn())
+            played.push_back (meta.getMessage().getNoteNumber());
+    std::sort (played.begin(), played.end());
+    return played;
+}
 
 /** Counts the notes of a buffer. */
 inline int countNoteOns (const juce::MidiBuffer& buffer)

@@ -98,3 +98,84 @@ TEST (Concurrency, ProcessingWhileTheHostChangesEverything)
     for (int p = 0; p < 128; ++p)
         EXPECT_EQ (second.filter->getProgramName (p), filter.getProgramName (p)) << "names are never touched by the host here";
 }
+
+// A host reads the state whenever it likes (autosave, undo snapshots, a save during playback).
+// Reading never silences the instrument: every host note meanwhile plays its chord, every
+// release ends it, and each block with a chord sounds. The blocks run as JUCE's wrappers run
+// them: not at all while the processor is suspended.
+TEST (Concurrency, ReadingTheStateWhileHostNotesPlayLosesNothing)
+{
+    Instrument instrument (true);
+    playChordsFromHostNotes (instrument);
+    auto& filter = *instrument.filter;
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 };
+    std::thread reader ([&]
+    {
+        juce::MemoryBlock block;
+        while (! stop)
+        {
+            filter.getStateInformation (block);
+            ++reads;
+        }
+    });
+
+    const int notes = 20, whiteKeys[] = { 60, 62, 64, 65, 67, 69, 71 }; // each roots a chord of the key
+    int ons = 0, offs = 0, silentChords = 0;
+    for (int i = 0; i < 2 * notes; ++i)
+    {
+        // A read runs beside every block.
+        for (const int before = reads; reads == before;)
+            std::this_thread::yield();
+        const bool on = i % 2 == 0;
+        const int note = whiteKeys[(i / 2) % 7];
+        juce::MidiBuffer midi;
+        midi.addEvent (on ? juce::MidiMessage::noteOn (1, note, 0.8f) : juce::MidiMessage::noteOff (1, note), 10);
+        juce::AudioBuffer<float> audio (2, 480);
+        audio.clear();
+        {
+            const juce::ScopedLock sl (filter.getCallbackLock());
+            if (filter.isSuspended())
+                midi.clear();
+            else
+                filter.processBlock (audio, midi);
+        }
+        for (const auto meta : midi)
+        {
+            ons += meta.getMessage().isNoteOn() ? 1 : 0;
+            offs += meta.getMessage().isNoteOff() ? 1 : 0;
+        }
+        silentChords += on && audio.getMagnitude (0, 480) == 0.0f ? 1 : 0;
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ (ons, 3 * notes);
+    EXPECT_EQ (offs, 3 * notes);
+    EXPECT_EQ (silentChords, 0);
+}
+
+// Two threads of a host each loading a bank and reading the state, again and again: their
+// suspensions overlap and must not undo each other, and the instrument ends unsuspended.
+TEST (Concurrency, OverlappingStateCallsEndUnsuspended)
+{
+    Instrument instrument (true);
+    auto& filter = *instrument.filter;
+    juce::MemoryBlock bank;
+    filter.getStateInformation (bank);
+
+    const auto hostThread = [&]
+    {
+        juce::MemoryBlock read;
+        for (int i = 0; i < 20; ++i)
+        {
+            filter.setStateInformation (bank.getData(), (int) bank.getSize());
+            filter.getStateInformation (read);
+        }
+    };
+    std::thread first (hostThread), second (hostThread);
+    first.join();
+    second.join();
+    deliverMessages();
+    EXPECT_FALSE (filter.isSuspended());
+    EXPECT_FALSE (filter.getIsSuspended());
+}

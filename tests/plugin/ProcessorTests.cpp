@@ -19,11 +19,16 @@ namespace
         }
         void getBankData (juce::MemoryBlock& block) override
         {
-            suspendedWhileSaving = suspendedWhileSaving && static_cast<VekFilter*> (getContainer()->getHost())->isSuspended();
+            suspendedWhileSaving = suspendedWhileSaving || static_cast<VekFilter*> (getContainer()->getHost())->isSuspended();
             ProbedRoot::getBankData (block);
         }
+        void setBankData (const void* data, int size) override
+        {
+            suspendedWhileLoading = suspendedWhileLoading && static_cast<VekFilter*> (getContainer()->getHost())->isSuspended();
+            ProbedRoot::setBankData (data, size);
+        }
         std::vector<bool> suspendCalls;
-        bool suspendedWhileSaving = true;
+        bool suspendedWhileSaving = false, suspendedWhileLoading = true;
     };
 
     /** The processor over the probed tree, so the host bridge has parameters to show. */
@@ -58,25 +63,6 @@ namespace
         return filter;
     }
 
-    /** Program "EDU-C Major Chord" playing host notes as chords back to the host. */
-    void playChordsFromHostNotes (Instrument& instrument)
-    {
-        instrument.filter->setCurrentProgram (1);
-        deliverMessages();
-        instrument.set (instrument.input().getMidiFromDeviceParameter(), L"VST host");
-        instrument.set (instrument.space().getCellTriggerParameter(), L"Midi Nte");
-        instrument.set (instrument.output().getMidiToDeviceParameter(), L"VST host");
-    }
-
-    std::vector<int> sortedNotesOn (const juce::MidiBuffer& out)
-    {
-        std::vector<int> played;
-        for (const auto meta : out)
-            if (meta.getMessage().isNoteOn())
-                played.push_back (meta.getMessage().getNoteNumber());
-        std::sort (played.begin(), played.end());
-        return played;
-    }
 }
 
 TEST (Processor, IdentityAndProgramsBeforeAnyAudio)
@@ -168,24 +154,33 @@ TEST (Processor, AnEditorChangeNotifiesTheHostOnceOnTheMessageThread)
     filter->removeListener (&listener);
 }
 
-TEST (Processor, StateCallsSuspendProcessingOnlyWhileTheyRun)
+// Reading the state runs beside the audio thread; loading suspends processing while it runs.
+// Suspensions nest: the last to end resumes, whoever began first.
+TEST (Processor, StateLoadsSuspendProcessingWhileTheyRunAndReadsNever)
 {
     auto filter = makeProbedFilter();
     juce::MemoryBlock block;
 
     filter->getStateInformation (block);
-    EXPECT_TRUE (filter->root().suspendedWhileSaving);
+    EXPECT_FALSE (filter->root().suspendedWhileSaving);
+    EXPECT_TRUE (filter->root().suspendCalls.empty());
+
+    filter->root().suspendedWhileLoading = true; // the factory bank loaded unsuspended at start-up
+    filter->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_TRUE (filter->root().suspendedWhileLoading);
     EXPECT_FALSE (filter->isSuspended());
     EXPECT_EQ (filter->root().suspendCalls, (std::vector<bool> { true, false }));
 
-    filter->setIsSuspended (true);
-    filter->setIsSuspended (true);
-    EXPECT_TRUE (filter->isSuspended());
-    EXPECT_EQ (filter->root().suspendCalls.size(), 4u) << "the root hears every call";
-    filter->getStateInformation (block);
-    EXPECT_TRUE (filter->isSuspended()) << "already suspended stays suspended";
-    filter->setIsSuspended (false);
+    filter->beginSuspension();
+    filter->beginSuspension();
+    filter->setStateInformation (block.getData(), (int) block.getSize());
+    filter->endSuspension();
+    EXPECT_TRUE (filter->isSuspended()) << "one suspension is still open";
+    filter->endSuspension();
     EXPECT_FALSE (filter->isSuspended());
+    filter->endSuspension();
+    EXPECT_FALSE (filter->isSuspended()) << "an end without a begin changes nothing";
+    EXPECT_EQ (filter->root().suspendCalls, (std::vector<bool> { true, false, true, false }));
 }
 
 TEST (Processor, HostProgramChangesSwitchTheTreeAtOnce)
