@@ -231,7 +231,21 @@ void VekMidiInputModule::collectMidiInput (juce::MidiBuffer& buffer, int numSamp
     else
     {
         collectFromDevice (buffer, numSamples, channel, sourceDevicePortName);
+        return;
     }
+    dropDeviceMessages (numSamples);
+}
+
+// The device last selected stays active after the source moves away from it: what it still
+// sends is dropped block by block, or it would pile up in the collector (whose time count
+// overflows after about 12 hours) and burst out stale when the device is selected again.
+void VekMidiInputModule::dropDeviceMessages (int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+    deviceScratch.clear();
+    collector->removeNextBlockOfMessages (deviceScratch, numSamples);
+    deviceScratch.clear();
 }
 
 // The transport's position is the one it took for the previous block (it runs after this module),

@@ -73,6 +73,7 @@ public:
     void handleNoteOn (juce::MidiKeyboardState* state, int channel, int note, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
     virtual void collectMidiInput (juce::MidiBuffer& buffer, int numSamples);
+    void dropDeviceMessages (int numSamples);
     virtual void replenishDemoCollector (int numSamples) { demoSampleCount += numSamples; }
     virtual VekTransportModule* getTransportModule() const;
     virtual VekMidiInputGroupModule* getMidiInputGroupModule() const;

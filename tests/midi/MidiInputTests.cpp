@@ -178,6 +178,34 @@ TEST (MidiInput, DeviceMidiArrivesThroughTheCollectorOfTheActiveDevice)
     EXPECT_EQ (group.getExtendedXml (true, 0), nullptr) << "devices travel with the state, not with programs";
 }
 
+// A device no longer selected still sends: what it sends meanwhile is dropped, not kept for a
+// stale burst when it is selected again.
+TEST (MidiInput, ADeviceSelectedAgainBringsNothingStale)
+{
+    Instrument instrument;
+    auto& group = instrument.inputGroup();
+    group.getDeviceManager()->setMidiInputEnabled ("Pads", true);
+    group.reloadMidiDeviceDomains();
+    instrument.setInput (instrument.input().getMidiFromDeviceParameter(), L"Pads");
+    instrument.block ({});
+
+    instrument.setInput (instrument.input().getMidiFromDeviceParameter(), L"Not connected");
+    for (int i = 0; i < 3; ++i)
+    {
+        instrument.backend->input ("Pads")->deliver (juce::MidiMessage::noteOn (1, 60 + i, 0.9f));
+        instrument.block ({});
+        EXPECT_EQ (countNoteOns (instrument.cableA()), 0);
+    }
+
+    instrument.setOnly (instrument.input().getMidiFromDeviceParameter(), L"Pads");
+    instrument.block ({});
+    EXPECT_EQ (countNoteOns (instrument.cableA()), 0) << "nothing stale";
+    instrument.backend->input ("Pads")->deliver (juce::MidiMessage::noteOn (1, 72, 0.9f));
+    instrument.block ({});
+    EXPECT_EQ (countNoteOns (instrument.cableA()), 1);
+    EXPECT_EQ (instrument.input().getLastNoteNumber(), 72);
+}
+
 TEST (MidiInput, SongPositionClockStartAndStopDriveTheTransport)
 {
     Instrument instrument (true);
