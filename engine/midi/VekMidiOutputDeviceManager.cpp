@@ -51,13 +51,20 @@ void VekMidiOutputDeviceManager::setMidiOutputEnabled (const juce::String& name,
     }
     else
     {
-        const juce::ScopedLock sl (lock);
-        const int index = names.indexOf (name);
-        if (index >= 0)
+        // Closed after the lock is released: a port's teardown may take its time, and the
+        // audio thread sends under this lock.
+        std::shared_ptr<VekMidiOutputPort> closing;
         {
-            openOutputs.erase (openOutputs.begin() + index);
-            names.remove (index);
+            const juce::ScopedLock sl (lock);
+            const int index = names.indexOf (name);
+            if (index >= 0)
+            {
+                closing = std::move (openOutputs[(size_t) index]);
+                openOutputs.erase (openOutputs.begin() + index);
+                names.remove (index);
+            }
         }
+        closing.reset();
     }
     sendChangeMessage();
 }
@@ -67,6 +74,23 @@ void VekMidiOutputDeviceManager::sendMessageNow (int index, const juce::MidiMess
     const juce::ScopedLock sl (lock);
     if (index >= 0 && index < (int) openOutputs.size())
         openOutputs[(size_t) index]->sendMessageNow (message);
+}
+
+void VekMidiOutputDeviceManager::sendBlockNow (const juce::String& name, const juce::MidiBuffer& buffer, int numSamples)
+{
+    const juce::ScopedLock sl (lock);
+    const int index = names.indexOf (name);
+    if (index < 0)
+        return;
+    // A raw pointer: the port outlives this call (a disable waits for the lock), and the audio
+    // thread must never be the last owner of a port.
+    auto* port = openOutputs[(size_t) index].get();
+    for (const auto meta : buffer)
+    {
+        if (meta.samplePosition > numSamples)
+            break;
+        port->sendMessageNow (meta.getMessage());
+    }
 }
 
 void VekMidiOutputDeviceManager::sendMessageNow (const juce::String& name, const juce::MidiMessage& message)

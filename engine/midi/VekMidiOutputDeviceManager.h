@@ -19,6 +19,9 @@ public:
     virtual bool isMidiOutputEnabled (const juce::String& name) const { return getEnabledMidiOutputIndex (name) >= 0; }
     virtual void sendMessageNow (const juce::String& name, const juce::MidiMessage& message);
     virtual void sendMessageNow (int index, const juce::MidiMessage& message);
+    /** Audio thread: sends a block's events up to numSamples to the named device, all of them
+        to the port enabled when the call began (a port disabled meanwhile waits for the end). */
+    virtual void sendBlockNow (const juce::String& name, const juce::MidiBuffer& buffer, int numSamples);
     virtual void getEnabledMidiOutputNames (std::vector<std::wstring>& out) const;
     virtual void disableAllMidiOutputs();
     /** The output devices present now, by name: the ones that can be enabled. */

@@ -276,14 +276,5 @@ void VekMidiOutputModule::dispatchMidiOutput (juce::MidiBuffer& now, juce::MidiB
 
 void VekMidiOutputModule::sendMidiToDevice (const juce::String& deviceName, const juce::MidiBuffer& buffer, int numSamples)
 {
-    auto* manager = getMidiOutputGroupModule()->getMidiDeviceManager();
-    const int index = manager->getEnabledMidiOutputIndex (deviceName);
-    if (index < 0)
-        return;
-    for (const auto meta : buffer)
-    {
-        if (meta.samplePosition > numSamples)
-            break;
-        manager->sendMessageNow (index, meta.getMessage());
-    }
+    getMidiOutputGroupModule()->getMidiDeviceManager()->sendBlockNow (deviceName, buffer, numSamples);
 }

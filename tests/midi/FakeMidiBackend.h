@@ -3,7 +3,9 @@
 // to do, and a way to make an input port deliver a message as if it came from its device.
 
 #include "midi/VekMidiDeviceBackend.h"
+#include <functional>
 #include <map>
+#include <utility>
 
 class FakeMidiBackend : public VekMidiDeviceBackend
 {
@@ -29,9 +31,15 @@ public:
     {
         explicit Output (juce::String n) : name (std::move (n)) {}
         juce::String getName() const override { return name; }
-        void sendMessageNow (const juce::MidiMessage& m) override { sent.push_back (m); }
+        void sendMessageNow (const juce::MidiMessage& m) override
+        {
+            sent.push_back (m);
+            if (auto hook = std::exchange (onFirstSend, nullptr))
+                hook();
+        }
         juce::String name;
         std::vector<juce::MidiMessage> sent;
+        std::function<void()> onFirstSend; // runs inside the first send
     };
 
     juce::StringArray inputNames, outputNames;

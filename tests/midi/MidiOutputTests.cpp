@@ -1,4 +1,7 @@
 #include "InstrumentFixture.h"
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -144,4 +147,39 @@ TEST (MidiOutput, DevicesReceiveTheBlockAtOnce)
     group->getMidiDeviceManager()->setMidiOutputEnabled ("Synth", false);
     runOutput (instrument, { { juce::MidiMessage::noteOn (1, 61, 0.8f), 0 } });
     EXPECT_TRUE (instrument.cableC().isEmpty()) << "a device no longer enabled receives nothing";
+}
+
+// A device disabled (on the message thread) while a block is being sent: the rest of the block
+// goes to the device the block began with, never to the next one in the list.
+TEST (MidiOutput, ADeviceDisabledDuringABlockTakesTheWholeBlockOrNothing)
+{
+    Instrument instrument;
+    instrument.backend->outputNames = { "Synth", "Drums" };
+    auto* group = static_cast<VekMidiOutputGroupModule*> (instrument.root().getMidiOutputGroupModule());
+    auto* devices = group->getMidiDeviceManager();
+    devices->setMidiOutputEnabled ("Synth", true);
+    devices->setMidiOutputEnabled ("Drums", true);
+    group->reloadMidiDeviceDomains();
+    instrument.set (instrument.output().getMidiToDeviceParameter(), L"Synth");
+    runOutput (instrument, {});
+    auto synth = instrument.backend->openedOutputs["Synth"], drums = instrument.backend->openedOutputs["Drums"];
+    ASSERT_NE (synth, nullptr);
+    ASSERT_NE (drums, nullptr);
+    synth->sent.clear();
+    drums->sent.clear();
+
+    std::thread disabler;
+    std::atomic<bool> disabled { false };
+    synth->onFirstSend = [&]
+    {
+        disabler = std::thread ([&] { devices->setMidiOutputEnabled ("Synth", false); disabled = true; });
+        // Give the disable every chance to cut in (it may not: it waits for the block).
+        for (int i = 0; i < 50 && ! disabled; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    };
+    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 10 }, { juce::MidiMessage::noteOn (1, 64, 0.8f), 20 },
+                             { juce::MidiMessage::noteOn (1, 67, 0.8f), 30 } });
+    disabler.join();
+    EXPECT_EQ (synth->sent.size(), 3u);
+    EXPECT_TRUE (drums->sent.empty());
 }
