@@ -1,14 +1,23 @@
 #include "VekMessage.h"
 #include "VekMessageQueue.h"
 #include <atomic>
-#include <ctime>
 
 VekMessage::VekMessage (int c, int t, void* s) : context (c), timeStamp (t), source (s) {}
 
 int VekMessage::buildContext (VekFrom from, VekReason reason) { return (int) from + (int) reason * 256; }
 int VekMessage::getFrom (int context)                          { return context & 0xFF; }
 int VekMessage::getReason (int context)                        { return (context >> 8) & 0xFF; }
-int VekMessage::getTimeStampNow()                              { return (int) clock(); }
+
+namespace
+{
+    thread_local bool onAudioThread = false;
+    std::atomic<int64_t> droppedPosts { 0 };
+}
+
+VekAudioThreadScope::VekAudioThreadScope() : previous (onAudioThread) { onAudioThread = true; }
+VekAudioThreadScope::~VekAudioThreadScope() { onAudioThread = previous; }
+bool VekAudioThreadScope::isActive() { return onAudioThread; }
+int64_t VekMessage::getDroppedPostCount() { return droppedPosts.load(); }
 
 void VekMessageSinkList::addMessageSink (VekMessageSink* sink)
 {
@@ -47,7 +56,11 @@ void VekMessageSinkList::sendMessage (void* source, int context, int timeStamp)
     if (sinks.empty())
         return;
     auto* queue = VekMessageQueue::getInstanceWithoutCreating();
-    if (queue == nullptr || ! queue->post (selfReference, source, context, timeStamp))
+    if (queue != nullptr && queue->post (selfReference, source, context, timeStamp))
+        return;
+    if (VekAudioThreadScope::isActive())
+        ++droppedPosts;
+    else
         postMessage (new VekMessage (context, timeStamp, source));
 }
 

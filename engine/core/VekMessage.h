@@ -4,6 +4,7 @@
 // threads can announce changes without running editor or host code.
 
 #include <juce_events/juce_events.h>
+#include <cstdint>
 #include <set>
 
 enum VekFrom
@@ -65,12 +66,26 @@ public:
     static int buildContext (VekFrom from, VekReason reason);
     static int getFrom (int context);
     static int getReason (int context);
-    /** Processor time used so far, in clock() ticks. */
-    static int getTimeStampNow();
+    /** Messages the audio thread could not post because the ring was full (a stalled message
+        thread): dropped rather than allocated, counted for diagnosis. */
+    static int64_t getDroppedPostCount();
 
     int context;
     int timeStamp;
     void* source;
+};
+
+/** Marks the calling thread as the audio thread while alive (nests): what it posts never
+    allocates, so a full ring drops the message instead of falling back to JUCE's queue. */
+class VekAudioThreadScope
+{
+public:
+    VekAudioThreadScope();
+    ~VekAudioThreadScope();
+    static bool isActive();
+
+private:
+    bool previous;
 };
 
 /** Receives messages on the message thread. */
@@ -129,7 +144,7 @@ public:
     int getNumMessageSinks() const                  { return sinkList.getNumSinks(); }
 
     void sendMessage (void* source, int context, int timeStamp) { sinkList.sendMessage (source, context, timeStamp); }
-    void sendMessage (void* source, int context)                { sinkList.sendMessage (source, context, VekMessage::getTimeStampNow()); }
+    void sendMessage (void* source, int context)                { sinkList.sendMessage (source, context, 0); }
     void sendSynchronousMessage (void* source, int context, int timeStamp) { sinkList.sendSynchronousMessage (source, context, timeStamp); }
 
 private:

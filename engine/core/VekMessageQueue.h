@@ -3,7 +3,8 @@
 // of plain records and an eventfd that wakes JUCE's message loop (JUCE's own queue allocates for
 // every post that finds it empty). The audio thread posts its notifications (beats, cell states,
 // transport) through it every block. When the ring is full (a stalled message thread) a message
-// takes JUCE's own queue instead, which allocates but loses nothing.
+// from another thread takes JUCE's own queue instead, which allocates but loses nothing; one
+// from the audio thread is dropped and counted (see VekAudioThreadScope).
 //
 // Threads: post from any thread (producers are serialised by a spin lock held for a few stores);
 // deliverQueued on the message thread. Made on a message-side thread by the first sink list.

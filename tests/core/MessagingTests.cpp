@@ -98,6 +98,37 @@ TEST (Messaging, MessagesSentFromOtherThreadsAreDeliveredOnTheMessageThread)
         EXPECT_TRUE (m.onMessageThread);
 }
 
+// A stalled message thread fills the ring. What the audio thread posts then is dropped and
+// counted (it may not allocate); what other threads post takes JUCE's queue and arrives.
+TEST (Messaging, AFullRingDropsOnlyWhatTheAudioThreadPosts)
+{
+    deliverMessages();
+    VekMessageSource source;
+    ActingSink sink;
+    source.addMessageSink (&sink);
+    const int posts = 9000; // more than the ring holds
+
+    const auto droppedBefore = VekMessage::getDroppedPostCount();
+    std::thread audio ([&]
+    {
+        const VekAudioThreadScope scope;
+        for (int i = 0; i < posts; ++i)
+            source.sendMessage (&source, valueChangedFromEditor);
+    });
+    audio.join();
+    deliverMessages();
+    const auto dropped = VekMessage::getDroppedPostCount() - droppedBefore;
+    EXPECT_GT (dropped, 0);
+    EXPECT_EQ (sink.calls + dropped, posts);
+
+    sink.calls = 0;
+    for (int i = 0; i < posts; ++i)
+        source.sendMessage (&source, valueChangedFromEditor);
+    deliverMessages();
+    EXPECT_EQ (sink.calls, posts);
+    EXPECT_EQ (VekMessage::getDroppedPostCount() - droppedBefore, dropped);
+}
+
 TEST (Messaging, SinksAreCalledInDescendingPointerOrderAndNeverTwice)
 {
     NumberedSinks n;
