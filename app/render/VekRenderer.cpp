@@ -65,8 +65,8 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
 
     auto* root = static_cast<VekHarmoviaModule*> (filter->getContainer()->getRootModule());
     auto* programs = filter->getContainer()->getProgramModule();
-    if (settings.bankFile != juce::File())
-        root->loadBank (settings.bankFile);
+    if (settings.bankFile != juce::File() && ! root->loadBank (settings.bankFile))
+        return (error = "not a harmovia bank: " + settings.bankFile.getFullPathName()), false;
     deliver();
 
     int program = -1;
@@ -79,8 +79,8 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
     if (program < 0 || program >= programs->getNumPrograms())
         return (error = "unknown program: \"" + settings.program + "\""), false;
     filter->setCurrentProgram (program);
-    if (settings.programFile != juce::File())
-        root->loadProgram (program, settings.programFile);
+    if (settings.programFile != juce::File() && ! root->loadProgram (program, settings.programFile))
+        return (error = "not a harmovia preset: " + settings.programFile.getFullPathName()), false;
     deliver();
 
     auto* space = static_cast<VekSpaceModule*> (root->getSpaceModule());

@@ -176,6 +176,7 @@ TEST (Render, BadInputAndUsageErrorsWriteNothing)
 {
     TempFolder temp;
     temp.file ("notmidi.mid").replaceWithText ("this is not a MIDI file");
+    temp.file ("text.fxb").replaceWithText ("not a bank");
     const auto out = temp.file ("out.mid").getFullPathName(), wav = temp.file ("out.wav").getFullPathName();
     struct Case { const char* label; juce::StringArray args; int exitCode; const char* says; };
     const Case cases[] = {
@@ -184,6 +185,10 @@ TEST (Render, BadInputAndUsageErrorsWriteNothing)
         { "unknown program", { "--song", "Greensleeves", "--program", "No Such Program", "-o", out, "-w", wav }, 1, "unknown program" },
         { "program out of range", { "--song", "Greensleeves", "--program", "128", "-o", out, "-w", wav }, 1, "unknown program" },
         { "unknown song", { "--song", "Nope", "-o", out, "-w", wav }, 1, "unknown built-in song" },
+        { "not a bank", { "--song", "Greensleeves", "--bank", temp.file ("notmidi.mid").getFullPathName(), "-o", out, "-w", wav }, 1, "not a harmovia bank" },
+        { "bank named .fxb", { "--song", "Greensleeves", "--bank", temp.file ("text.fxb").getFullPathName(), "-o", out, "-w", wav }, 1, "not a harmovia bank" },
+        { "not a preset", { "--song", "Greensleeves", "--preset", temp.file ("text.fxb").getFullPathName(), "-o", out, "-w", wav }, 1, "not a harmovia preset" },
+        { "missing bank", { "--song", "Greensleeves", "--bank", temp.file ("nowhere.fxb").getFullPathName(), "-o", out, "-w", wav }, 1, "no such file" },
         { "unknown trigger", { "--song", "Greensleeves", "--trigger", "Sometimes", "-o", out, "-w", wav }, 1, "unknown cell trigger" },
         { "no input", { "-o", out }, 2, "give exactly one input" },
         { "two inputs", { "--song", "Greensleeves", "--midi", out }, 2, "give exactly one input" },
