@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The LV2 bundle as the LV2 world's own tools see it: lv2info reads the manifest (MIDI atom ports
-# in and out, stereo audio out, the 128 programs as presets) without complaint, and jalv runs the
-# plug-in on a private JACK server with the dummy driver for a few seconds.
+# in and out, stereo audio out, the 128 programs as presets, the company's e-mail address)
+# without complaint, and jalv runs the plug-in on a private JACK server with the dummy driver for
+# a few seconds.
 # Usage: lv2-outside-tools.sh <bundle directory> <plug-in URI>
 set -u
 bundle="$(cd "$1" && pwd)"
@@ -26,6 +27,8 @@ grep -q "Name: *harmovia" "$work/info" || fail "no name"
 [ "$(grep -c "midi:MidiEvent" "$bundle/dsp.ttl")" -eq 2 ] || fail "the atom ports do not both carry MIDI"
 [ "$(grep -c "lv2core#AudioPort" "$work/info")" -eq 2 ] || fail "not two audio ports"
 [ "$(sed -n '/Presets:/,/Port 0:/p' "$work/info" | grep -vc "Presets:\|Port 0:\|^\s*$")" -eq 128 ] || fail "not 128 presets"
+grep -Eq "Author Email: *mailto:support@quillot.example" "$work/info" \
+    || fail "the author's e-mail is not the company's address: $(grep -i "email" "$work/info")"
 echo "lv2info reads the bundle"
 
 jackd -n "$server" --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
