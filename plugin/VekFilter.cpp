@@ -49,6 +49,15 @@ void VekFilter::programsChanged()
 {
     if (! hostNotificationsOn->load())
         return;
+    // Only a change from what the host was last told: the start-up's late messages switch to
+    // the program the host already has.
+    {
+        const auto now = programListNow();
+        const std::lock_guard<std::mutex> sl (toldHostLock);
+        if (now == programListTold)
+            return;
+        programListTold = now;
+    }
     updateHostDisplay (juce::AudioProcessor::ChangeDetails().withLatencyChanged (true)
                                                             .withParameterInfoChanged (true)
                                                             .withProgramChanged (true));
@@ -85,8 +94,31 @@ void VekFilter::initialize()
     root->addMessageSinkDeep (&focusController, true);
     root->loadFactoryPresets();
     exposeHostParameters();
-    // Posted after the start-up's messages, so it runs after they have been delivered.
+    rememberWhatTheHostKnows();
+    // Posted after the start-up's messages, so it runs after most of them have been delivered;
+    // those that come later (posted in turn by the first ones) tell the host of nothing new.
     juce::MessageManager::callAsync ([on = hostNotificationsOn] { on->store (true); });
+}
+
+// The host reads the values, the programs and their names after loading the plug-in: from
+// here on it is told only what differs from that.
+void VekFilter::rememberWhatTheHostKnows()
+{
+    hostValuesToldCount = getHostParameterCount();
+    hostValuesTold = std::make_unique<std::atomic<float>[]> ((size_t) hostValuesToldCount);
+    for (int i = 0; i < hostValuesToldCount; ++i)
+        hostValuesTold[(size_t) i] = getHostParameter (i);
+    const auto now = programListNow();
+    const std::lock_guard<std::mutex> sl (toldHostLock);
+    programListTold = now;
+}
+
+juce::String VekFilter::programListNow()
+{
+    juce::String list (getCurrentProgram());
+    for (int i = 0; i < getNumPrograms(); ++i)
+        list << '\n' << getProgramName (i);
+    return list;
 }
 
 void VekFilter::exposeHostParameters()
@@ -358,6 +390,8 @@ void VekFilter::setHostParameter (int index, float value)
     {
         p->setValue (value, context, false, true);
     }
+    if (index < hostValuesToldCount)
+        hostValuesTold[(size_t) index] = getHostParameter (index); // the host knows what it set
 }
 
 juce::String VekFilter::getHostParameterName (int index) const
@@ -422,6 +456,8 @@ void VekFilter::notifyHostOfParameter (int index, float value)
 {
     if (! hostNotificationsOn->load())
         return;
+    if (index >= 0 && index < hostValuesToldCount && hostValuesTold[(size_t) index].exchange (value) == value)
+        return; // the host has this value already
     if (auto* parameter = getParameters()[index])
         parameter->sendValueChangedMessageToListeners (value);
 }

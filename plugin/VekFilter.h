@@ -101,6 +101,8 @@ private:
     std::vector<juce::String> hostParameterIdentifiers() const;
     template <typename Work>
     void whileSuspended (Work&& work);
+    void rememberWhatTheHostKnows();
+    juce::String programListNow();
 
     VekFocusController focusController;
     std::recursive_mutex stateMutex; // one state or file operation at a time
@@ -112,6 +114,11 @@ private:
     // the start-up would reach a host that cannot take it yet; the host reads the values anyway.
     std::set<int> gesturesOpenAtHost; // host parameter ids; message thread
     std::shared_ptr<std::atomic<bool>> hostNotificationsOn = std::make_shared<std::atomic<bool>> (false);
+    // What the host was last told or set itself, by host parameter index; any thread.
+    std::unique_ptr<std::atomic<float>[]> hostValuesTold;
+    int hostValuesToldCount = 0;
+    std::mutex toldHostLock;
+    juce::String programListTold; // the current program and the names, under toldHostLock
     VekModuleContainer* container = nullptr;
     std::unique_ptr<VekCachedDrawables> cachedDrawables;
 

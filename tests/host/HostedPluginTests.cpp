@@ -499,5 +499,45 @@ TEST_P (HostedPluginTest, EditorsOpenInWindowsCloseAndOpenAgain)
     EXPECT_EQ (stateOf (*first.instance), before) << "opening and closing changes no state";
 }
 
+namespace
+{
+    /** Counts what the plug-in tells its host. */
+    struct HostNotices : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { parameters.push_back (index); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            programs += details.programChanged ? 1 : 0;
+        }
+        std::vector<int> parameters;
+        int programs = 0;
+    };
+}
+
+// Loading changes nothing a host has to hear of: the start-up (the factory bank loading, its
+// messages and the messages those post in turn) tells the host of no parameter or program change.
+// The plug-in's messages run on its own thread in some formats: the test gives them time.
+TEST_P (HostedPluginTest, StartingUpTellsTheHostOfNoChange)
+{
+    HostedPlugin host (GetParam());
+    ASSERT_NE (host.instance, nullptr) << host.loadError;
+    HostNotices notices;
+    host.instance->addListener (&notices);
+    host.instance->prepareToPlay (48000.0, 256);
+    for (int i = 0; i < 10; ++i)
+    {
+        deliverPostedMessages();
+        runMessages (30);
+    }
+    host.instance->removeListener (&notices);
+    juce::StringArray told; // of our parameters (JUCE's LV2 host reports its own bypass)
+    for (int index : notices.parameters)
+        for (auto* name : hostParameterNames)
+            if (host.instance->getParameters()[index]->getName (40) == name)
+                told.add (name);
+    EXPECT_TRUE (told.isEmpty()) << "told of " << told.joinIntoString (", ");
+    EXPECT_EQ (notices.programs, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPluginTest, ::testing::Values (HostedFormat::Vst2, HostedFormat::Vst3, HostedFormat::Lv2),
                           [] (const auto& info) { return std::string (nameOf (info.param)); });
