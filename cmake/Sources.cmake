@@ -17,6 +17,7 @@ set(HARMOVIA_ENGINE_SOURCES
     engine/midi/VekMidiInputDomainSet.cpp
     engine/midi/VekMidiInputModule.cpp
     engine/midi/VekMidiOutputDeviceManager.cpp
+    engine/midi/VekMidiOutputSender.cpp
     engine/midi/VekMidiOutputModule.cpp
     engine/midi/VekMidiSequencer.cpp
     engine/midi/VekTransportDomainSet.cpp

@@ -5,8 +5,10 @@ VekMidiOutputDeviceManager::VekMidiOutputDeviceManager (std::shared_ptr<VekMidiD
 
 VekMidiOutputDeviceManager::~VekMidiOutputDeviceManager()
 {
+    sender.reset(); // its thread may hold a port
     const juce::ScopedLock sl (lock);
     openOutputs.clear();
+    portIds.clear();
     names.clear();
 }
 
@@ -44,8 +46,11 @@ void VekMidiOutputDeviceManager::setMidiOutputEnabled (const juce::String& name,
         if (backend != nullptr && backend->getOutputNames().contains (name))
             if (auto output = backend->openOutput (name))
             {
+                if (sender == nullptr)
+                    sender = std::make_unique<VekMidiOutputSender> ([this] (int id) { return findPort (id); });
                 const juce::ScopedLock sl (lock);
                 openOutputs.push_back (output);
+                portIds.push_back (nextPortId++);
                 names.add (name);
             }
     }
@@ -61,6 +66,7 @@ void VekMidiOutputDeviceManager::setMidiOutputEnabled (const juce::String& name,
             {
                 closing = std::move (openOutputs[(size_t) index]);
                 openOutputs.erase (openOutputs.begin() + index);
+                portIds.erase (portIds.begin() + index);
                 names.remove (index);
             }
         }
@@ -69,28 +75,51 @@ void VekMidiOutputDeviceManager::setMidiOutputEnabled (const juce::String& name,
     sendChangeMessage();
 }
 
+// Message thread: written on the calling thread, outside the lock (a write may block).
 void VekMidiOutputDeviceManager::sendMessageNow (int index, const juce::MidiMessage& message)
 {
-    const juce::ScopedLock sl (lock);
-    if (index >= 0 && index < (int) openOutputs.size())
-        openOutputs[(size_t) index]->sendMessageNow (message);
+    std::shared_ptr<VekMidiOutputPort> port;
+    {
+        const juce::ScopedLock sl (lock);
+        if (index >= 0 && index < (int) openOutputs.size())
+            port = openOutputs[(size_t) index];
+    }
+    if (port != nullptr)
+        port->sendMessageNow (message);
 }
 
-void VekMidiOutputDeviceManager::sendBlockNow (const juce::String& name, const juce::MidiBuffer& buffer, int numSamples)
+void VekMidiOutputDeviceManager::sendBlock (const juce::String& name, const juce::MidiBuffer& buffer, int numSamples, double sampleRate)
 {
-    const juce::ScopedLock sl (lock);
-    const int index = names.indexOf (name);
-    if (index < 0)
-        return;
-    // A raw pointer: the port outlives this call (a disable waits for the lock), and the audio
-    // thread must never be the last owner of a port.
-    auto* port = openOutputs[(size_t) index].get();
+    int portId = 0;
+    {
+        const juce::ScopedLock sl (lock);
+        const int index = names.indexOf (name);
+        if (index < 0 || sender == nullptr)
+            return;
+        portId = portIds[(size_t) index];
+    }
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    const double msPerSample = sampleRate > 0.0 ? 1000.0 / sampleRate : 0.0;
     for (const auto meta : buffer)
     {
         if (meta.samplePosition > numSamples)
             break;
-        port->sendMessageNow (meta.getMessage());
+        sender->queue (portId, meta.getMessage(), now + meta.samplePosition * msPerSample);
     }
+}
+
+bool VekMidiOutputDeviceManager::waitUntilSent (int timeoutMilliseconds)
+{
+    return sender == nullptr || sender->waitUntilSent (timeoutMilliseconds);
+}
+
+std::shared_ptr<VekMidiOutputPort> VekMidiOutputDeviceManager::findPort (int portId) const
+{
+    const juce::ScopedLock sl (lock);
+    for (size_t i = 0; i < portIds.size(); ++i)
+        if (portIds[i] == portId)
+            return openOutputs[i];
+    return nullptr;
 }
 
 void VekMidiOutputDeviceManager::sendMessageNow (const juce::String& name, const juce::MidiMessage& message)

@@ -127,8 +127,9 @@ VekMidiOutputGroupModule* VekMidiOutputModule::getMidiOutputGroupModule() const
     return dynamic_cast<VekMidiOutputGroupModule*> (container->getModule (VekMidiOutputGroupModule::moduleId));
 }
 
-void VekMidiOutputModule::prepareToPlay (double sampleRate, int blockSize)
+void VekMidiOutputModule::prepareToPlay (double newSampleRate, int blockSize)
 {
+    sampleRate = newSampleRate;
     lastDeviceIndex = lastChannelIndex = -1;
     lastDeviceName.clear();
     lastDevicePortName = {};
@@ -136,7 +137,7 @@ void VekMidiOutputModule::prepareToPlay (double sampleRate, int blockSize)
     pendingEvents.clear();
     for (auto* buffer : { &pendingEvents, &current, &routed, &scratch })
         buffer->ensureSize (8192);
-    VekModule::prepareToPlay (sampleRate, blockSize);
+    VekModule::prepareToPlay (newSampleRate, blockSize);
 }
 
 void VekMidiOutputModule::handleMessage (void* source, int context, int timeStamp)
@@ -276,5 +277,5 @@ void VekMidiOutputModule::dispatchMidiOutput (juce::MidiBuffer& now, juce::MidiB
 
 void VekMidiOutputModule::sendMidiToDevice (const juce::String& deviceName, const juce::MidiBuffer& buffer, int numSamples)
 {
-    getMidiOutputGroupModule()->getMidiDeviceManager()->sendBlockNow (deviceName, buffer, numSamples);
+    getMidiOutputGroupModule()->getMidiDeviceManager()->sendBlock (deviceName, buffer, numSamples, sampleRate);
 }

@@ -103,4 +103,5 @@ private:
     juce::String lastDevicePortName;
     bool muteAtNextBlock = false;
     juce::MidiBuffer pendingEvents, current, routed, scratch;
+    double sampleRate = 48000.0; // for the times of the events a device gets
 };

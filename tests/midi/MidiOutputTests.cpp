@@ -138,9 +138,11 @@ TEST (MidiOutput, DevicesReceiveTheBlockAtOnce)
     group->reloadMidiDeviceDomains();
     instrument.set (instrument.output().getMidiToDeviceParameter(), L"Synth");
     runOutput (instrument, {});
+    ASSERT_TRUE (group->getMidiDeviceManager()->waitUntilSent (10000));
     ASSERT_NE (instrument.backend->openedOutputs["Synth"], nullptr);
     instrument.backend->openedOutputs["Synth"]->sent.clear();
     runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 100 }, { juce::MidiMessage::noteOff (1, 60), 200 } });
+    ASSERT_TRUE (group->getMidiDeviceManager()->waitUntilSent (10000));
     EXPECT_EQ (instrument.backend->openedOutputs["Synth"]->sent.size(), 2u);
     EXPECT_TRUE (instrument.cableC().isEmpty());
 
@@ -149,9 +151,9 @@ TEST (MidiOutput, DevicesReceiveTheBlockAtOnce)
     EXPECT_TRUE (instrument.cableC().isEmpty()) << "a device no longer enabled receives nothing";
 }
 
-// A device disabled (on the message thread) while a block is being sent: the rest of the block
-// goes to the device the block began with, never to the next one in the list.
-TEST (MidiOutput, ADeviceDisabledDuringABlockTakesTheWholeBlockOrNothing)
+// A device disabled while its events wait for the sender: the rest of them go nowhere, never
+// to the next device in the list.
+TEST (MidiOutput, ADeviceDisabledWhileItsEventsWaitGetsNoMoreAndNoOtherDeviceDoes)
 {
     Instrument instrument;
     instrument.backend->outputNames = { "Synth", "Drums" };
@@ -162,24 +164,51 @@ TEST (MidiOutput, ADeviceDisabledDuringABlockTakesTheWholeBlockOrNothing)
     group->reloadMidiDeviceDomains();
     instrument.set (instrument.output().getMidiToDeviceParameter(), L"Synth");
     runOutput (instrument, {});
+    ASSERT_TRUE (devices->waitUntilSent (10000));
     auto synth = instrument.backend->openedOutputs["Synth"], drums = instrument.backend->openedOutputs["Drums"];
     ASSERT_NE (synth, nullptr);
     ASSERT_NE (drums, nullptr);
     synth->sent.clear();
     drums->sent.clear();
 
-    std::thread disabler;
-    std::atomic<bool> disabled { false };
-    synth->onFirstSend = [&]
-    {
-        disabler = std::thread ([&] { devices->setMidiOutputEnabled ("Synth", false); disabled = true; });
-        // Give the disable every chance to cut in (it may not: it waits for the block).
-        for (int i = 0; i < 50 && ! disabled; ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    };
+    synth->onFirstSend = [devices] { devices->setMidiOutputEnabled ("Synth", false); };
     runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 10 }, { juce::MidiMessage::noteOn (1, 64, 0.8f), 20 },
                              { juce::MidiMessage::noteOn (1, 67, 0.8f), 30 } });
-    disabler.join();
-    EXPECT_EQ (synth->sent.size(), 3u);
+    ASSERT_TRUE (devices->waitUntilSent (10000));
+    EXPECT_EQ (synth->sent.size(), 1u);
     EXPECT_TRUE (drums->sent.empty());
+}
+
+// A device whose writes block (a stalled sequencer client) never holds up a block: the audio
+// thread only queues.
+TEST (MidiOutput, ABlockingDeviceNeverHoldsUpTheBlock)
+{
+    Instrument instrument;
+    auto* group = static_cast<VekMidiOutputGroupModule*> (instrument.root().getMidiOutputGroupModule());
+    auto* devices = group->getMidiDeviceManager();
+    devices->setMidiOutputEnabled ("Synth", true);
+    group->reloadMidiDeviceDomains();
+    instrument.set (instrument.output().getMidiToDeviceParameter(), L"Synth");
+    runOutput (instrument, {});
+    ASSERT_TRUE (devices->waitUntilSent (10000));
+    auto synth = instrument.backend->openedOutputs["Synth"];
+    ASSERT_NE (synth, nullptr);
+
+    juce::WaitableEvent released;
+    synth->onFirstSend = [&released] { released.wait (20000); };
+    std::atomic<bool> blockDone { false };
+    std::thread audio ([&]
+    {
+        for (int i = 0; i < 3; ++i)
+            runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60 + i, 0.8f), 10 } });
+        blockDone = true;
+    });
+    // A hang guard only: the blocks finish at once unless they wait for the device.
+    for (int i = 0; i < 1000 && ! blockDone; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    EXPECT_TRUE (blockDone) << "the blocks waited for the device";
+    released.signal();
+    audio.join();
+    ASSERT_TRUE (devices->waitUntilSent (10000));
+    EXPECT_EQ (synth->sent.size(), 3u);
 }
