@@ -64,17 +64,18 @@ juce::AlertWindow* vekAskForTextAsync (const juce::String& title, const juce::St
 void vekChooseFileAsync (const juce::String& title, const juce::File& start, const juce::String& patterns, bool saving,
                          std::function<void (const juce::File&)> done)
 {
+    // Without canSelectFiles JUCE's own browser has nothing it may choose (and asserts so).
+    using Browser = juce::FileBrowserComponent;
+    const int flags = Browser::canSelectFiles | (saving ? Browser::saveMode | Browser::warnAboutOverwriting : Browser::openMode);
     if (auto& answer = vekDialogAnswers().chooseFile)
     {
-        const auto file = answer (title, start, saving);
+        const auto file = answer (title, start, flags);
         if (done)
             done (file);
         return;
     }
 
     auto chooser = std::make_shared<juce::FileChooser> (title, start, patterns);
-    const int flags = (saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                              : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles);
     // The chooser keeps itself alive through the callback that holds it.
     chooser->launchAsync (flags, [chooser, done = std::move (done)] (const juce::FileChooser& c)
     {

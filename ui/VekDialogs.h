@@ -44,8 +44,9 @@ void vekChooseFileAsync (const juce::String& title, const juce::File& start, con
     dialog is not shown and the function answers at once (still through the callback). */
 struct VekDialogAnswers
 {
-    /** The chosen file, or a default File for a cancelled chooser. */
-    std::function<juce::File (const juce::String& title, const juce::File& start, bool saving)> chooseFile;
+    /** The chosen file, or a default File for a cancelled chooser; flags are the
+        juce::FileBrowserComponent flags the chooser would have been given. */
+    std::function<juce::File (const juce::String& title, const juce::File& start, int flags)> chooseFile;
     /** Whether OK was chosen, and the text. */
     std::function<std::pair<bool, juce::String> (const juce::String& title, const juce::String& initialText)> askForText;
     /** Receives the addresses that would open in the browser. */

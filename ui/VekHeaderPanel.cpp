@@ -338,10 +338,7 @@ juce::File VekHeaderPanel::getLastUsedFileName (const juce::String& extension)
     const auto key = "lastUsedFileNameLinux" + extension.removeCharacters (".");
     auto* program = getProgramModule();
     const auto stored = program != nullptr ? program->getGlobalProperties()->getValue (key) : juce::String();
-    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored))
-        return juce::File (stored);
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-        .getNonexistentChildFile ("untitled", extension, false);
+    return stored.isNotEmpty() && juce::File::isAbsolutePath (stored) ? juce::File (stored) : juce::File();
 }
 
 void VekHeaderPanel::setLastUsedFileName (const juce::String& path)
@@ -350,11 +347,34 @@ void VekHeaderPanel::setLastUsedFileName (const juce::String& path)
         program->getGlobalProperties()->setValue ("lastUsedFileNameLinux" + juce::File (path).getFileExtension().removeCharacters ("."), path);
 }
 
+// The remembered file travels with the bank, so its folder may be another machine's.
+juce::File VekHeaderPanel::getDialogStartFile (const juce::String& extension, bool saving)
+{
+    const auto lastUsed = getLastUsedFileName (extension);
+    const auto folder = lastUsed.getParentDirectory().isDirectory() ? lastUsed.getParentDirectory()
+                                                                   : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (! saving)
+        return lastUsed.existsAsFile() ? lastUsed : folder;
+    return folder.getChildFile (suggestedFileName (extension) + extension);
+}
+
+juce::String VekHeaderPanel::suggestedFileName (const juce::String& extension)
+{
+    const auto lastUsed = getLastUsedFileName (extension);
+    auto* program = getProgramModule();
+    auto name = extension == ".fxb" && lastUsed != juce::File()
+                    ? lastUsed.getFileNameWithoutExtension()
+                    : program != nullptr ? program->getProgramName (program->getCurrentProgramIndex()) : juce::String();
+    // A '/' in a program's name would send the dialog into a folder.
+    name = juce::File::createLegalFileName (name.trim());
+    return name.isNotEmpty() ? name : juce::String ("untitled");
+}
+
 void VekHeaderPanel::chooseFileThen (const juce::String& dialogTitle, const juce::String& extension, bool saving,
                                      std::function<bool (const juce::File&)> action, const juce::String& errorText)
 {
     juce::WeakReference<VekHeaderPanel> self (this);
-    vekChooseFileAsync (TRANS (dialogTitle), getLastUsedFileName (extension), "*" + extension, saving,
+    vekChooseFileAsync (TRANS (dialogTitle), getDialogStartFile (extension, saving), "*" + extension, saving,
                         [self, action, errorText] (const juce::File& file)
                         {
                             if (self == nullptr || file == juce::File())

@@ -34,10 +34,12 @@ public:
     virtual void showLoadProgramDialog();
     virtual void showSaveProgramBankDialog();
     virtual void showLoadProgramBankDialog();
-    /** The last file used with this extension (".fxp" or ".fxb"), or an "untitled" file of that
-        extension that does not exist yet, next to the running program or plug-in. */
+    /** The last file loaded or saved with this extension (".fxp" or ".fxb"), or a default File. */
     virtual juce::File getLastUsedFileName (const juce::String& extension);
     virtual void setLastUsedFileName (const juce::String& path);
+    /** Where a file dialog for this extension starts: in the folder last used (else the home
+        folder); a load at the last file itself, a save at a file named after what it will hold. */
+    virtual juce::File getDialogStartFile (const juce::String& extension, bool saving);
     VekTransportModule* getTransportModule() const;
     VekProgramModule* getProgramModule() const;
     VekModule* getHelpModule() const;
@@ -63,6 +65,9 @@ private:
     /** Runs a save or load with the chooser's file; reports a failure in a message box. */
     void chooseFileThen (const juce::String& dialogTitle, const juce::String& extension, bool saving,
                          std::function<bool (const juce::File&)> action, const juce::String& errorText);
+    /** The name a save suggests: a bank keeps the name of its last file, a program (or a bank
+        never saved nor loaded) takes the current program's name. */
+    juce::String suggestedFileName (const juce::String& extension);
     void sendCommand (VekModule* module, VekReason reason);
     /** Where the panel's message boxes sit: over the editor. */
     juce::Component* editorOrSelf();

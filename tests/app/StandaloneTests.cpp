@@ -80,7 +80,11 @@ TEST (Standalone, MenuCommandsReachTheEditorAndTheHelpPages)
     OpenApp app (*settings.properties);
     juce::StringArray asked;
     auto& answers = vekDialogAnswers();
-    answers.chooseFile = [&] (const juce::String&, const juce::File&, bool saving) { asked.add (saving ? "save file" : "open file"); return juce::File(); };
+    answers.chooseFile = [&] (const juce::String&, const juce::File&, int flags)
+    {
+        asked.add ((flags & juce::FileBrowserComponent::saveMode) != 0 ? "save file" : "open file");
+        return juce::File();
+    };
     answers.askForText = [&] (const juce::String&, const juce::String& text) { asked.add ("name " + text); return std::make_pair (false, text); };
     answers.openUrl = [&] (const juce::String& address) { asked.add (address); };
 
@@ -123,6 +127,39 @@ TEST (Standalone, MenuCommandsReachTheEditorAndTheHelpPages)
     EXPECT_NE (dynamic_cast<juce::AudioDeviceSelectorComponent*> (audio->getContentComponent()), nullptr);
     answers = {};
     // Closing the window with the dialogs open takes them along.
+}
+
+// A file that holds no bank or preset, whatever its name, is refused from the application's menus
+// as from the editor's: the same error box, and the bank as it was.
+TEST (Standalone, MenuLoadsOfOtherFilesShowTheErrorAndKeepTheBank)
+{
+    TestSettings settings;
+    OpenApp app (*settings.properties);
+    editTheBank (app.filter());
+    struct Case { int item; const char* suffix; };
+    const Case cases[] = { { VekAppWindow::LoadBankItem, ".txt" }, { VekAppWindow::LoadBankItem, ".fxb" }, { VekAppWindow::LoadProgramItem, ".fxp" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.item) + c.suffix);
+        juce::TemporaryFile text (c.suffix);
+        ASSERT_TRUE (text.getFile().replaceWithText ("Shopping list: milk, bread"));
+        vekDialogAnswers().chooseFile = [&] (const juce::String&, const juce::File&, int) { return text.getFile(); };
+        juce::MemoryBlock before, after;
+        app.filter().getStateInformation (before);
+
+        app.window->menuItemSelected (c.item, 0);
+        deliverMessages();
+        vekDialogAnswers() = {};
+
+        auto* alert = openAlert();
+        ASSERT_NE (alert, nullptr) << "no error box";
+        EXPECT_EQ (alert->getDescription(), "Error. Could not read from the specified file.") << "title and message";
+        alert->exitModalState (0);
+        deliverMessages();
+        app.filter().getStateInformation (after);
+        EXPECT_EQ (after, before) << "the bank is untouched";
+        EXPECT_EQ (app.filter().getProgramName (5), "My chords");
+    }
 }
 
 TEST (Standalone, RestoreDefaultsAsksFirst)

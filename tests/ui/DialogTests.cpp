@@ -36,3 +36,27 @@ TEST (Dialogs, AskingForTextGivesTheAnswerAfterwards)
         EXPECT_EQ (answer->second, "New name");
     }
 }
+
+// JUCE's own browser (used where no desktop chooser is installed) can pick nothing without
+// canSelectFiles; a save asks before overwriting a file.
+TEST (Dialogs, FileChoosersSelectFilesAndSavesAskBeforeOverwriting)
+{
+    using Browser = juce::FileBrowserComponent;
+    struct Case { bool saving; int flags; };
+    const Case cases[] = {
+        { false, Browser::openMode | Browser::canSelectFiles },
+        { true, Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting },
+    };
+    for (const auto& c : cases)
+    {
+        int given = 0;
+        vekDialogAnswers().chooseFile = [&] (const juce::String&, const juce::File&, int flags)
+        {
+            given = flags;
+            return juce::File();
+        };
+        vekChooseFileAsync ("Bank", {}, "*.fxb", c.saving, {});
+        EXPECT_EQ (given, c.flags) << (c.saving ? "save" : "open");
+    }
+    vekDialogAnswers() = {};
+}

@@ -26,7 +26,7 @@ namespace
         /** Answers the next file dialogs with this file and remembers where each started. */
         void answerFilesWith (const juce::File& file)
         {
-            vekDialogAnswers().chooseFile = [this, file] (const juce::String& title, const juce::File& start, bool)
+            vekDialogAnswers().chooseFile = [this, file] (const juce::String& title, const juce::File& start, int)
             {
                 titles.add (title);
                 starts.push_back (start);
@@ -142,7 +142,7 @@ TEST (Header, MenusSendTheirCommands)
     RecordingSink sink;
     auto* programs = w.instrument.root().getProgramModule();
     programs->getCommandSignal()->addMessageSink (&sink);
-    vekDialogAnswers().chooseFile = [] (const juce::String&, const juce::File&, bool) { return juce::File(); }; // cancelled
+    vekDialogAnswers().chooseFile = [] (const juce::String&, const juce::File&, int) { return juce::File(); }; // cancelled
     for (int id : { 110, 111, 120, 121 })
         w.header().runMenuItem (id);
     deliverMessages();
@@ -153,16 +153,13 @@ TEST (Header, MenusSendTheirCommands)
     EXPECT_EQ (reasons, (std::vector<int> { LoadBank, LoadProgram, SaveBank, SaveProgram }));
 }
 
-// Saving remembers the file; the next save starts there. With nothing remembered the suggestion is
-// an untitled file next to the program. A failed load shows the error box and keeps the bank.
+// Saving remembers the file; the next save starts in its folder. A failed load shows the error
+// box and keeps the bank.
 TEST (Header, ProgramFilesThroughTheFileDialogs)
 {
     WithHeader w (true);
     auto& header = w.header();
-    const auto untitled = header.getLastUsedFileName (".fxp");
-    EXPECT_EQ (untitled.getFileName().upToFirstOccurrenceOf (".", false, false).substring (0, 8), "untitled");
-    EXPECT_EQ (untitled.getFileExtension(), ".fxp");
-    EXPECT_FALSE (untitled.exists());
+    EXPECT_EQ (header.getLastUsedFileName (".fxp"), juce::File()) << "nothing remembered yet";
 
     juce::TemporaryFile saved (".fxp");
     w.answerFilesWith (saved.getFile());
@@ -173,7 +170,7 @@ TEST (Header, ProgramFilesThroughTheFileDialogs)
     header.runMenuItem (121);
     deliverMessages();
     ASSERT_EQ (w.starts.size(), 2u);
-    EXPECT_EQ (w.starts[1], saved.getFile()) << "the second save starts at the file just written";
+    EXPECT_EQ (w.starts[1].getParentDirectory(), saved.getFile().getParentDirectory()) << "the second save starts where the first wrote";
 
     juce::MemoryBlock bankBefore;
     w.instrument.filter->getStateInformation (bankBefore);
@@ -194,6 +191,47 @@ TEST (Header, ProgramFilesThroughTheFileDialogs)
     deliverMessages();
     EXPECT_TRUE (bank.getFile().existsAsFile());
     EXPECT_EQ (header.getLastUsedFileName (".fxb"), bank.getFile());
+}
+
+// A file dialog opens in the folder last used for its kind of file, else in the home folder (never
+// the working directory of whatever started the host). A save suggests the current program's name,
+// as a file name; a bank saved or loaded before keeps its file's name; a load starts at the last file.
+TEST (Header, FileDialogsStartInTheLastFolderWithTheNameToSave)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    struct TemporaryFolder
+    {
+        TemporaryFolder() { file.createDirectory(); }
+        ~TemporaryFolder() { file.deleteRecursively(); }
+        const juce::File file = juce::File::createTempFile ("presets");
+    } temporary;
+    const auto& folder = temporary.file;
+    ASSERT_TRUE (folder.getChildFile ("My set.fxb").replaceWithText ("a bank"));
+    struct Case { const char* what; int item; juce::String remembered, programName; juce::File expected; };
+    const Case cases[] = {
+        { "first program save", 121, {}, {}, home.getChildFile ("EDU-C Major Scale.fxp") },
+        { "program save after one", 121, folder.getChildFile ("old.fxp").getFullPathName(), {}, folder.getChildFile ("EDU-C Major Scale.fxp") },
+        { "folder of another machine", 121, "/no-such-folder/harmovia/old.fxp", {}, home.getChildFile ("EDU-C Major Scale.fxp") },
+        { "renamed program", 121, {}, "I/IV/V: blues", home.getChildFile ("IIVV blues.fxp") },
+        { "first bank save", 120, {}, {}, home.getChildFile ("EDU-C Major Scale.fxb") },
+        { "bank save after a load", 120, folder.getChildFile ("My set.fxb").getFullPathName(), {}, folder.getChildFile ("My set.fxb") },
+        { "first bank load", 110, {}, {}, home },
+        { "bank load after one", 110, folder.getChildFile ("My set.fxb").getFullPathName(), {}, folder.getChildFile ("My set.fxb") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        WithHeader w (true);
+        if (c.remembered.isNotEmpty())
+            w.header().setLastUsedFileName (c.remembered);
+        if (c.programName.isNotEmpty())
+            w.instrument.filter->changeProgramName (w.instrument.filter->getCurrentProgram(), c.programName);
+        w.answerFilesWith ({}); // cancelled
+        w.header().runMenuItem (c.item);
+        deliverMessages();
+        ASSERT_EQ (w.starts.size(), 1u);
+        EXPECT_EQ (w.starts[0].getFullPathName(), c.expected.getFullPathName());
+    }
 }
 
 TEST (Header, RenamingAProgramReachesTheComboAndTheHost)
