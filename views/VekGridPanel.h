@@ -9,12 +9,24 @@
 class VekGridView;
 class VekPianoView;
 
+/** The grid's viewport: it lays itself out afresh whenever the grid changes size. JUCE's own
+    layout decides the scrollbars with the grid where it was, so a grid scrolled away from the
+    origin kept both scrollbars, and lost its edges under them, after it shrank to fit. */
+class VekGridViewport : public VekViewport
+{
+public:
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+};
+
 class VekGridPanel : public VekPanel
 {
 public:
     explicit VekGridPanel (VekEditor* editor);
     ~VekGridPanel() override;
     VekGridView* getGridView() const { return gridView.get(); }
+
+    /** Lays out the viewport and opens the grid on middle C at the new size. */
+    void resized() override;
 
 private:
     std::unique_ptr<VekGridView> gridView;
