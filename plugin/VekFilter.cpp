@@ -70,6 +70,7 @@ VekFilter::~VekFilter()
     {
         if (auto* root = container->getRootModule())
         {
+            removeMessageSink (this);
             root->removeMessageSinkDeep (this, false);
             root->removeMessageSinkDeep (&focusController, true);
             delete root;
@@ -92,6 +93,7 @@ void VekFilter::initialize()
     root->initialize();
     root->addMessageSinkDeep (this, false);
     root->addMessageSinkDeep (&focusController, true);
+    addMessageSink (this); // program changes asked for on the audio thread
     root->loadFactoryPresets();
     exposeHostParameters();
     rememberWhatTheHostKnows();
@@ -247,10 +249,21 @@ int VekFilter::getCurrentProgram()
     return programs != nullptr ? programs->getCurrentProgramIndex() : 0;
 }
 
+// A VST3 host changes programs inside process, on the audio thread: the switch (which relinks
+// the parameters, posts and allocates) is only recorded there and carried out on the message
+// thread; the blocks until then play the old program whole.
 void VekFilter::setCurrentProgram (int index)
 {
-    if (auto* programs = container->getProgramModule())
-        programs->setCurrentProgramValue (index, VekMessage::buildContext (FromHost, HostProgramChange));
+    auto* programs = container->getProgramModule();
+    if (programs == nullptr || index < 0 || index >= programs->getNumPrograms())
+        return;
+    if (VekAudioThreadScope::isAudioThread() && ! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (requestedProgram.exchange (index) < 0)
+            sendMessage (this, VekMessage::buildContext (FromHost, HostProgramChange));
+        return;
+    }
+    programs->setCurrentProgramValue (index, VekMessage::buildContext (FromHost, HostProgramChange));
 }
 
 const juce::String VekFilter::getProgramName (int index)
@@ -319,9 +332,10 @@ void VekFilter::getCurrentProgramStateInformation (juce::MemoryBlock& block)
     container->getRootModule()->getProgramData (getCurrentProgram(), block);
 }
 
+// Negative ids are the engine's hidden parameters: never a host's to reach.
 VekParameter* VekFilter::hostParameter (int index) const
 {
-    return container != nullptr ? container->getParameterMap()->getParameter (index) : nullptr;
+    return container != nullptr && index >= 0 ? container->getParameterMap()->getParameter (index) : nullptr;
 }
 
 int VekFilter::getHostParameterCount() const
@@ -390,7 +404,7 @@ void VekFilter::setHostParameter (int index, float value)
     {
         p->setValue (value, context, false, true);
     }
-    if (index < hostValuesToldCount)
+    if (index >= 0 && index < hostValuesToldCount)
         hostValuesTold[(size_t) index] = getHostParameter (index); // the host knows what it set
 }
 
@@ -464,6 +478,13 @@ void VekFilter::notifyHostOfParameter (int index, float value)
 
 void VekFilter::messageSinkCallback (void* source, int context, int)
 {
+    if (source == this)
+    {
+        const int index = requestedProgram.exchange (-1);
+        if (auto* programs = container->getProgramModule(); programs != nullptr && index >= 0)
+            programs->setCurrentProgramValue (index, context);
+        return;
+    }
     auto* p = VekParameter::fromSource (source);
     const int hostId = p->getHostId();
     if (hostId < 0)

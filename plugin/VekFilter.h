@@ -108,6 +108,7 @@ private:
     std::recursive_mutex stateMutex; // one state or file operation at a time
     std::atomic<int> suspensions { 0 };
     std::atomic<bool> panicBeforeNextBlock { false }; // after a bypass or a suspension
+    std::atomic<int> requestedProgram { -1 }; // asked for on the audio thread, not yet switched to
     // Set once the messages of the start-up (the factory bank loading) have passed: the host is
     // told of changes from then on. A VST3 host on Linux gets the plug-in's messages on a thread
     // of the plug-in's own while it is still building its view of the plug-in, so news during

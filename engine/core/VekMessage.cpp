@@ -10,11 +10,12 @@ int VekMessage::getReason (int context)                        { return (context
 
 namespace
 {
-    thread_local bool onAudioThread = false;
+    thread_local bool onAudioThread = false, ranABlock = false;
     std::atomic<int64_t> droppedPosts { 0 };
 }
 
-VekAudioThreadScope::VekAudioThreadScope() : previous (onAudioThread) { onAudioThread = true; }
+VekAudioThreadScope::VekAudioThreadScope() : previous (onAudioThread) { onAudioThread = ranABlock = true; }
+bool VekAudioThreadScope::isAudioThread() { return ranABlock; }
 VekAudioThreadScope::~VekAudioThreadScope() { onAudioThread = previous; }
 bool VekAudioThreadScope::isActive() { return onAudioThread; }
 int64_t VekMessage::getDroppedPostCount() { return droppedPosts.load(); }

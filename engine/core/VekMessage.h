@@ -83,6 +83,9 @@ public:
     VekAudioThreadScope();
     ~VekAudioThreadScope();
     static bool isActive();
+    /** Whether the calling thread has ever run a block: a host calling in from such a thread
+        (a VST3 host's program change inside process, before the block) is on its audio thread. */
+    static bool isAudioThread();
 
 private:
     bool previous;

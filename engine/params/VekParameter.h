@@ -118,6 +118,7 @@ public:
     void messageSinkCallback (void* source, int context, int timeStamp) override;
 
 private:
+    void reserveDisplayText();
     bool isDiscrete() const { return domain->getValueIsIndex() || domain->getValueIsDisplayValue(); }
     VekValue* valueAt (int index) const;
     void reselectAfterDomainChange (int context);

@@ -1,5 +1,6 @@
 #include "VekParameter.h"
 #include "core/VekUtilities.h"
+#include <algorithm>
 #include <cmath>
 
 int VekParameter::notificationContext (int context, VekReason reason)
@@ -20,7 +21,8 @@ VekRealParameter::VekRealParameter (VekParameterSet* set, int i, int host, VekDo
         {
             valueIndex = juce::jmax (0, domain->getValueIndex (def, false));
             floatValue = domain->getHostValue (def, false);
-            displayText = def->getDisplayValue();
+            reserveDisplayText();
+            def->copyDisplayValueTo (displayText);
             heldValue = def;
         }
         else
@@ -28,6 +30,19 @@ VekRealParameter::VekRealParameter (VekParameterSet* set, int i, int host, VekDo
             floatValue = (float) def->getPluginValue();
         }
     }
+}
+
+// A host automates its parameters on the audio thread (VST3, LV2): room for the domain's
+// longest label lets a new value's label be kept there without allocating.
+void VekRealParameter::reserveDisplayText()
+{
+    if (hostId < 0)
+        return;
+    size_t longest = 16; // a label made from the host value
+    for (auto* value : domain->getValues())
+        if (value != nullptr)
+            longest = std::max (longest, value->getDisplayValue().size());
+    displayText.reserve (longest);
 }
 
 VekRealParameter::~VekRealParameter()
@@ -73,7 +88,7 @@ void VekRealParameter::setValue (VekValue* value, int context, bool force, bool 
         if (position < 0)
             return;
         valueIndex = position;
-        displayText = value->getDisplayValue();
+        value->copyDisplayValueTo (displayText);
         floatValue = domain->getHostValue (value, false);
         heldValue = value;
     }
@@ -177,6 +192,7 @@ void VekRealParameter::reselectAfterDomainChange (int context)
         const juce::ScopedLock sl (getLock());
         if (! isDiscrete())
             return;
+        reserveDisplayText();
         const auto& values = domain->getValues();
         const bool stillListed = heldValue != nullptr
                               && std::find (values.begin(), values.end(), heldValue) != values.end()

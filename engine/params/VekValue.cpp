@@ -32,6 +32,18 @@ std::wstring VekValue::getDisplayValue() const
     return buffer;
 }
 
+void VekValue::copyDisplayValueTo (std::wstring& out) const
+{
+    if (! displayValue.empty())
+    {
+        out.assign (displayValue);
+        return;
+    }
+    wchar_t buffer[64];
+    std::swprintf (buffer, 64, L"%f", (double) hostValue);
+    out.assign (buffer);
+}
+
 bool VekValue::hasDisplayValue (const std::wstring& text) const
 {
     return displayValue.empty() ? getDisplayValue() == text : displayValue == text;

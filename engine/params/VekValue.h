@@ -22,6 +22,8 @@ public:
     virtual std::wstring getDisplayValue() const;
     /** Whether the short label is this text; compares without copying (for the audio thread). */
     bool hasDisplayValue (const std::wstring& text) const;
+    /** Puts the short label into out, reusing out's room: no allocation when it fits. */
+    void copyDisplayValueTo (std::wstring& out) const;
     virtual double getNumericDisplayValue() const;
     virtual std::wstring getLongDisplayValue() const;
     virtual std::wstring getToolTip() const;
