@@ -37,7 +37,7 @@ void VekMidiFromFileDomain::updateValues (const std::vector<std::wstring>& title
 {
     {
         const juce::ScopedLock sl (getLock());
-        clearValues();
+        retireValues();
         for (size_t i = 0; i < titles.size(); ++i)
             addValue (new VekMidiFromFileValue (this, 0, titles[i], titles[i], i < descriptions.size() ? descriptions[i] : titles[i]));
         if (titles.empty())

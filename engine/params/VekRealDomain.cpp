@@ -51,7 +51,7 @@ void VekRealDomain::rebuildDeviceValues (const std::vector<ValueTexts>& fixed, c
 {
     {
         const juce::ScopedLock sl (getLock());
-        clearValues();
+        retireValues();
         for (const auto& t : fixed)
             addValue (new VekValue (this, 0, 0.0f, 0.0, t.shortName, t.longName, t.toolTip));
         for (const auto& name : deviceNames)
@@ -141,6 +141,14 @@ void VekRealDomain::clearValues()
 {
     for (auto* v : values)
         delete v;
+    values.clear();
+    defaultValue = nullptr;
+}
+
+void VekRealDomain::retireValues()
+{
+    for (auto* v : values)
+        retiredValues.emplace_back (v);
     values.clear();
     defaultValue = nullptr;
 }

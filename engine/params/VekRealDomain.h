@@ -4,6 +4,7 @@
 // operations.
 
 #include "VekDomain.h"
+#include <memory>
 
 class VekRealDomain : public VekDomain
 {
@@ -65,12 +66,19 @@ protected:
     void addCommand (VekDomainCommand* command) { commands.push_back (command); }
     /** Numbers a freshly filled list: host values i/n, ids and indexes i. */
     void numberValues();
+    /** Empties the list for a rebuild, under the lock. The values stay alive until the domain
+        goes: a rebuild may run on a host's thread (restoring a state) while the message thread
+        (a combo, the mouse wheel) or the audio thread (a parameter not yet re-selected) still
+        holds one. A rebuild holds a few values, and rebuilds come with loads and device
+        changes, so what is kept stays small. */
+    void retireValues();
 
     VekDomainSet* domainSet;
     std::vector<VekValue*> values;
     VekValue* defaultValue = nullptr;
     mutable juce::CriticalSection lock;
     std::vector<VekDomainCommand*> commands;
+    std::vector<std::unique_ptr<VekValue>> retiredValues;
 };
 
 /** A domain of evenly spaced numbers shown with two decimals. */

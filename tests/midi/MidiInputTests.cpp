@@ -1,4 +1,5 @@
 #include "InstrumentFixture.h"
+#include <thread>
 #include "midi/VekMidiHelper.h"
 
 namespace
@@ -204,6 +205,29 @@ TEST (MidiInput, ADeviceSelectedAgainBringsNothingStale)
     instrument.block ({});
     EXPECT_EQ (countNoteOns (instrument.cableA()), 1);
     EXPECT_EQ (instrument.input().getLastNoteNumber(), 72);
+}
+
+// A host restoring a state on its own thread rebuilds the device list while the message thread
+// (the MIDI panel's combo, the mouse wheel) may still hold one of its values: that value stays
+// readable (the sanitized pass would catch it freed).
+TEST (MidiInput, AValueHeldWhileTheDeviceListIsRebuiltElsewhereStaysAlive)
+{
+    Instrument instrument;
+    auto& group = instrument.inputGroup();
+    group.getDeviceManager()->setMidiInputEnabled ("Keys", true);
+    group.reloadMidiDeviceDomains();
+    auto* domain = instrument.input().getMidiFromDeviceParameter()->getDomain();
+    auto* held = domain->getValues().back();
+    ASSERT_EQ (held->getDisplayValue(), L"Keys");
+
+    std::unique_ptr<juce::XmlElement> state (group.getExtendedXml (false, 0));
+    juce::XmlElement wrapped ("ext");
+    wrapped.addChildElement (new juce::XmlElement (*state));
+    std::thread host ([&] { group.setFromExtendedXml (&wrapped, false, 0, true); });
+    host.join();
+    EXPECT_NE (domain->getValues().back(), held) << "the list was rebuilt";
+    EXPECT_EQ (held->getDisplayValue(), L"Keys");
+    deliverMessages();
 }
 
 TEST (MidiInput, SongPositionClockStartAndStopDriveTheTransport)
