@@ -7,6 +7,7 @@ set(HARMOVIA_ENGINE_SOURCES
     engine/core/VekHost.cpp
     engine/core/VekMessage.cpp
     engine/core/VekMessageQueue.cpp
+    engine/core/VekMessageThreadHold.cpp
     engine/core/VekModule.cpp
     engine/core/VekModuleContainer.cpp
     engine/core/VekModuleState.cpp

@@ -65,6 +65,8 @@ void VekFilter::programsChanged()
 
 VekFilter::~VekFilter()
 {
+    // A host may destroy the processor on a thread of its own while the message thread runs.
+    VekMessageThreadHold::acquire();
     cachedDrawables.reset();
     if (container != nullptr)
     {

@@ -11,6 +11,7 @@
 
 #include "core/VekModule.h"
 #include "core/VekFocusController.h"
+#include "core/VekMessageThreadHold.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <mutex>
@@ -18,7 +19,10 @@
 
 class VekCachedDrawables;
 
-class VekFilter : public juce::AudioProcessor, public VekMessageSource, public VekMessageSink, public VekHost
+// The hold is the first base: taken at the start of the destructor, it is released last, after
+// everything else of the processor has gone.
+class VekFilter : private VekMessageThreadHold,
+                  public juce::AudioProcessor, public VekMessageSource, public VekMessageSink, public VekHost
 {
 public:
     VekFilter();

@@ -179,3 +179,31 @@ TEST (Concurrency, OverlappingStateCallsEndUnsuspended)
     EXPECT_FALSE (filter.isSuspended());
     EXPECT_FALSE (filter.getIsSuspended());
 }
+
+// A host destroying the processor on a thread of its own while the message thread runs and
+// messages for the instance are still queued (VST3 and LV2 hosts on Linux with no editor open):
+// no delivery runs into the half-destroyed instance (the thread-sanitized pass runs this too).
+TEST (Concurrency, DestroyingOnAnotherThreadWhileMessagesAreQueued)
+{
+    auto backend = std::make_shared<FakeMidiBackend>();
+    VekMidiDeviceBackend::setDefault (backend);
+    for (int round = 0; round < 5; ++round)
+    {
+        auto filter = VekHarmoviaFilter::createAs (juce::AudioProcessor::wrapperType_VST3);
+        deliverMessages();
+        filter->prepareToPlay (48000.0, 256);
+        for (int i = 0; i < 500; ++i)
+            filter->setHostParameter (1 + i % 10, (float) (i % 7) / 7.0f); // each posts to the message thread
+        std::atomic<bool> gone { false };
+        std::thread host ([&]
+        {
+            filter.reset();
+            gone = true;
+        });
+        while (! gone)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        host.join();
+        deliverMessages();
+    }
+    VekMidiDeviceBackend::setDefault (nullptr);
+}
