@@ -159,6 +159,11 @@ void VekHarmoviaModule::wirePins (bool connect)
         { SynthModuleId, { &audioCable, &midiCableC } },
     };
 
+    // Room for a busy block's events before the first block, so that no block grows them.
+    if (connect)
+        for (auto* cable : { &midiCableA, &midiCableB, &midiCableC })
+            cable->getBuffer()->ensureSize (4096);
+
     for (const auto& [childId, cables] : wiring)
     {
         auto* module = container->getModule (childId);

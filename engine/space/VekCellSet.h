@@ -34,6 +34,8 @@ public:
     virtual float getVelocity() const { return velocity; }
     virtual void setVelocity (float v);
     virtual void dump (const std::wstring& label) const;
+    /** Makes room for this many cells, so that adding up to them never allocates (audio thread). */
+    void reserve (size_t cellCount) { cells.reserve (cellCount); }
     /** Replaces the cells without advancing the time stamp (for mirrored, view-only copies). */
     void setCellsQuietly (const VekCellList& newCells) { cells = newCells; }
     virtual VekChordValue* getChord() const { return chord; }

@@ -152,6 +152,13 @@ void VekCellStates::clearAllCells()
     clearHighlightedCells (changed);
 }
 
+void VekCellStates::reserve (size_t cellCount)
+{
+    for (auto* set : { &hovered, &focused, &touched, &highlighted, &played, &scratchWanted })
+        set->reserve (cellCount);
+    invalidated.reserve (2 * cellCount);
+}
+
 // The set ends up holding exactly the given cells (without duplicates or nulls). Re-setting the
 // same cells in the same order leaves the set's time stamp alone.
 void VekCellStates::replace (VekCellSet& set, const VekCellList& cells, bool& changed)

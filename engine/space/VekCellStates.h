@@ -87,6 +87,12 @@ public:
     virtual bool getLoseFocusOnDisabledCells() const { return loseFocusOnDisabledCells; }
     virtual void setLoseFocusOnDisabledCells (bool b) { loseFocusOnDisabledCells = b; }
     virtual void clearAllCells();
+    /** Message thread: makes room in every set for a space of this many cells, so that the audio
+        thread never allocates here. The invalidated cells get twice the room: until a view takes
+        them they gather the cells every set gave up, of the space before a change as well. */
+    void reserve (size_t cellCount);
+    /** Forgets the cells waiting for a repaint (a view repaints all of a new space anyway). */
+    void forgetInvalidatedCells() { invalidated.clearCells(); }
 
     bool isCellEnabled (const VekCell* cell) const;
 

@@ -1,8 +1,33 @@
 // Chord fitting on a space: where a chord's notes lie around a root cell, and which chords of a
-// list fit there, ranked. Both answers are cached per space for the audio thread.
+// list fit there, ranked. Both answers are cached per space. The audio thread reads the caches
+// but never fills them: a miss there is fitted into storage sized by prepareFitting, bounded by
+// the chord list and the space, so that a new root, key or chord list neither allocates nor
+// walks a hash table's growth.
 #include "VekSpace.h"
 #include "VekChordDomains.h"
+#include "core/VekMessage.h"
 #include <algorithm>
+
+namespace
+{
+    // Longer than any key of a live space: filter and enumerator ids, a cell's hash key and a
+    // voiced chord's intervals take a few dozen characters.
+    constexpr size_t keyCapacity = 256;
+}
+
+void VekSpace::prepareFitting (size_t chordCount, size_t toneCount)
+{
+    const juce::ScopedLock sl (lock);
+    while (fittedSets.size() < chordCount)
+        fittedSets.push_back (std::make_unique<VekCellSet>());
+    for (auto& set : fittedSets)
+        set->reserve (toneCount);
+    fittedList.reserve (chordCount);
+    fittedChord.reserve (toneCount);
+    scratchGroup.reserve (toneCount);
+    scratchKey.reserve (keyCapacity);
+    scratchChordKey.reserve (keyCapacity);
+}
 
 void VekSpace::signedByteToHex (int value, char* buffer)
 {
@@ -83,19 +108,28 @@ VekCellSet* VekSpace::findCellSetForChord (const std::vector<int>& intervals, Ve
     if (found != cellSetCache.end())
         return found->second.get();
 
-    VekCellList group;
-    double averageDistance = 0.0;
-    computeMostCompactCellGroupForChord (intervals, root, group, averageDistance, filter);
-    if (group.size() != intervals.size())
-        return nullptr; // failures are not cached
+    if (VekAudioThreadScope::isActive())
+        return placeChord (intervals, root, filter, fittedChord) ? &fittedChord : nullptr;
 
     auto set = std::make_unique<VekCellSet>();
-    for (auto* cell : group)
-        set->addCell (cell);
-    set->setAverageCellDistance (averageDistance);
+    if (! placeChord (intervals, root, filter, *set))
+        return nullptr; // failures are not cached
     auto* result = set.get();
     cellSetCache.emplace (key, std::move (set));
     return result;
+}
+
+bool VekSpace::placeChord (const std::vector<int>& intervals, VekCell* root, const VekCellFilter* filter, VekCellSet& set)
+{
+    double averageDistance = 0.0;
+    computeMostCompactCellGroupForChord (intervals, root, scratchGroup, averageDistance, filter);
+    if (intervals.empty() || scratchGroup.size() != intervals.size())
+        return false;
+    set.clearCells();
+    for (auto* cell : scratchGroup)
+        set.addCell (cell);
+    set.setAverageCellDistance (averageDistance);
+    return true;
 }
 
 void VekSpace::findCellsForChord (const std::vector<int>& intervals, VekCell* root, VekCellList& out, const VekCellFilter* filter)
@@ -110,13 +144,35 @@ const VekSpace::CandidateList& VekSpace::candidatesFor (VekCell* root, VekChordR
                                                          const VekChordEnumerator* enumerator, const std::string& key)
 {
     CandidateList list;
+    rankCandidates (root, method, filter, enumerator, true, list);
+    return candidateCache.emplace (key, std::move (list)).first->second;
+}
+
+// Both paths place and rank the same chords in the same order and sort them the same way, so
+// the audio thread's answer equals the cached one, ties included.
+void VekSpace::rankCandidates (VekCell* root, VekChordRankingMethod method, const VekCellFilter* filter,
+                               const VekChordEnumerator* enumerator, bool cached, CandidateList& list)
+{
+    list.clear();
+    size_t used = 0;
     const long count = enumerator->getChordCount();
     for (long i = 0; i < count; ++i)
     {
         auto* chord = enumerator->getChord (i);
         if (chord == nullptr)
             continue;
-        auto* set = findCellSetForChord (chord->getIntervals(), root, filter);
+        VekCellSet* set = nullptr;
+        if (cached)
+        {
+            set = findCellSetForChord (chord->getIntervals(), root, filter);
+        }
+        else
+        {
+            if (used == fittedSets.size())
+                fittedSets.push_back (std::make_unique<VekCellSet>()); // a longer list than prepared: right, if not real-time
+            if (placeChord (chord->getIntervals(), root, filter, *fittedSets[used]))
+                set = fittedSets[used++].get();
+        }
         if (set == nullptr)
             continue;
         set->setChord (chord);
@@ -126,7 +182,6 @@ const VekSpace::CandidateList& VekSpace::candidatesFor (VekCell* root, VekChordR
         list.push_back ({ set, rank });
     }
     std::sort (list.begin(), list.end(), [] (const RankedCellSet& a, const RankedCellSet& b) { return a.rank < b.rank; });
-    return candidateCache.emplace (key, std::move (list)).first->second;
 }
 
 void VekSpace::findChordsFittingSpace (VekCell* root, std::vector<VekCellSet*>& out, VekChordRankingMethod method, bool onlyBest,
@@ -143,12 +198,25 @@ void VekSpace::findChordsFittingSpace (VekCell* root, std::vector<VekCellSet*>& 
     scratchKey += enumerator->getChordEnumeratorId();
     computeHashKeyForCandidateChords (root, method, scratchKey, true);
 
+    const CandidateList* list = nullptr;
     auto found = candidateCache.find (scratchKey);
-    const auto& list = found != candidateCache.end() ? found->second : candidatesFor (root, method, filter, enumerator, scratchKey);
-
-    for (const auto& entry : list)
+    if (found != candidateCache.end())
     {
-        if (onlyBest && entry.rank != list.front().rank)
+        list = &found->second;
+    }
+    else if (VekAudioThreadScope::isActive())
+    {
+        rankCandidates (root, method, filter, enumerator, false, fittedList);
+        list = &fittedList;
+    }
+    else
+    {
+        list = &candidatesFor (root, method, filter, enumerator, scratchKey);
+    }
+
+    for (const auto& entry : *list)
+    {
+        if (onlyBest && entry.rank != list->front().rank)
             break;
         out.push_back (entry.set);
     }

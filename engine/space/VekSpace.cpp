@@ -1,4 +1,5 @@
 #include "VekSpace.h"
+#include <algorithm>
 #include <cmath>
 
 const int VekSpace::pianoKeyTypes_[12] = { 1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1 };
@@ -111,9 +112,15 @@ void VekSpace::computeMidiNoteToCellIndex()
     const juce::ScopedLock sl (lock);
     for (auto& list : noteIndex)
         list.clear();
+    size_t mostCellsOfANote = 0;
     for (auto* cell : cells)
         if (cell->getNote() >= 0 && cell->getNote() < 128)
-            noteIndex[(size_t) cell->getNote()].push_back (cell);
+        {
+            auto& list = noteIndex[(size_t) cell->getNote()];
+            list.push_back (cell);
+            mostCellsOfANote = std::max (mostCellsOfANote, list.size());
+        }
+    scratchCandidates.reserve (mostCellsOfANote); // chord fitting lists one note's cells at a time
 }
 
 void VekSpace::generatePiano()

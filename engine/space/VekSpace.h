@@ -3,8 +3,10 @@
 // from MIDI note to cells, and the caches of chord fitting. A space is generated once; its cells,
 // index and caches stay valid for its whole life.
 //
-// Threads: generation and chord fitting take the space's (recursive) lock; chord fitting runs
-// on the audio thread. Note queries read immutable data and take no lock.
+// Threads: generation and chord fitting take the space's (recursive) lock. Chord fitting runs on
+// the audio thread too (inside a block, see VekAudioThreadScope): there it reads the caches but
+// never fills them; a miss is fitted into storage that prepareFitting sized beforehand, so it
+// costs one fit and no allocation. Note queries read immutable data and take no lock.
 
 #include "VekCell.h"
 #include "VekCellSet.h"
@@ -31,12 +33,19 @@ public:
     virtual VekCell* findCellForNote (int note) const;
     virtual void findCellsForNote (int note, VekCellList& out, bool append, const VekCellFilter* filter) const;
     virtual void findCellsForChord (const std::vector<int>& intervals, VekCell* root, VekCellList& out, const VekCellFilter* filter);
+    /** The chords of the list that fit at the root, ranked. On the audio thread a miss answers
+        with the space's own sets, valid until the audio thread's next list. */
     virtual void findChordsFittingSpace (VekCell* root, std::vector<VekCellSet*>& out, VekChordRankingMethod method, bool onlyBest,
                                          const VekCellFilter* filter, const VekChordEnumerator* enumerator);
     virtual juce::CriticalSection& getLock() const { return lock; }
 
-    /** The most compact placement of a chord at a root (owned by the cache), or null when some tone has no allowed cell. */
+    /** The most compact placement of a chord at a root (owned by the cache), or null when some tone
+        has no allowed cell. On the audio thread a miss answers with a set of the space's own,
+        valid until the audio thread's next placement. */
     VekCellSet* findCellSetForChord (const std::vector<int>& intervals, VekCell* root, const VekCellFilter* filter);
+    /** Message thread: sizes what the audio thread fits into, for lists of up to chordCount
+        chords of up to toneCount tones, so that no fit allocates there. Only ever grows. */
+    void prepareFitting (size_t chordCount, size_t toneCount);
     void computeMostCompactCellGroupForChord (const std::vector<int>& intervals, VekCell* root, VekCellList& out,
                                               double& averageDistance, const VekCellFilter* filter);
     void computeHashKeyForChord (const std::vector<int>& intervals, const VekCell* root, std::string& key, bool append) const;
@@ -69,6 +78,12 @@ private:
     void deleteCells();
     const CandidateList& candidatesFor (VekCell* root, VekChordRankingMethod method, const VekCellFilter* filter,
                                         const VekChordEnumerator* enumerator, const std::string& key);
+    /** Ranks the chords that fit at the root into list: placed through the cache, or (audio
+        thread) into the fitted sets without touching the cache. */
+    void rankCandidates (VekCell* root, VekChordRankingMethod method, const VekCellFilter* filter,
+                         const VekChordEnumerator* enumerator, bool cached, CandidateList& list);
+    /** Places a chord into the given set without the cache; false when some tone has no allowed cell. */
+    bool placeChord (const std::vector<int>& intervals, VekCell* root, const VekCellFilter* filter, VekCellSet& set);
 
     VekRectangle bounds = VekRectangle::empty();
     std::vector<VekCell*> cells;
@@ -78,5 +93,11 @@ private:
     mutable juce::CriticalSection lock;
     // Scratch space for chord fitting, reused under the lock so lookups do not allocate.
     std::string scratchKey, scratchChordKey; // reused under the lock: building a key allocates only once
-    VekCellList scratchCandidates;
+    VekCellList scratchCandidates; // sized at generation for the most cells of one note
+    VekCellList scratchGroup;
+    // The audio thread's answers on a miss (sized by prepareFitting): one set per chord of a
+    // list, their ranking, and one placed chord.
+    std::vector<std::unique_ptr<VekCellSet>> fittedSets;
+    CandidateList fittedList;
+    VekCellSet fittedChord;
 };

@@ -1,6 +1,7 @@
 #include "VekSpaceModule.h"
 #include "midi/VekTransportModule.h"
 #include "midi/VekMidiInputModule.h"
+#include <algorithm>
 #include <cstdio>
 
 VekSpaceModule::VekSpaceModule (VekModuleContainer* c) : VekModule (c, moduleId) {}
@@ -71,6 +72,7 @@ void VekSpaceModule::initialize()
     focusLiveSpace = soundingLiveSpace = liveGrid.get();
     otherLiveSpace = livePiano.get();
     prepareChordToCellMappings();
+    prepareAudioThreadStorage();
     gridKeyboard.addListener (this);
     pianoKeyboard.addListener (this);
 }
@@ -187,6 +189,50 @@ void VekSpaceModule::prepareChordToCellMappings()
     updateChordEnumeratorId();
 }
 
+// Spaces are generated once and the chord list is fixed, so sizes known now hold for good: the
+// first block that plays a new root, key or chord list already finds room for it.
+void VekSpaceModule::prepareAudioThreadStorage()
+{
+    const auto& chords = domainSet->getChordDomain()->getValues();
+    size_t toneCount = 0;
+    for (auto* value : chords)
+        toneCount = std::max (toneCount, static_cast<VekChordValue*> (value)->getIntervals().size());
+
+    size_t cellCount = 0;
+    const auto prepare = [&] (VekSpace* space)
+    {
+        space->prepareFitting (chords.size(), toneCount);
+        cellCount = std::max (cellCount, space->getCells().size());
+    };
+    prepare (pianoSpace.get());
+    for (auto* value : domainSet->getSpaceDomain()->getValues())
+        if (auto* space = static_cast<VekSpaceValue*> (value)->getSpace())
+            prepare (space);
+
+    scratchFits.reserve (chords.size());
+    scratchOffsets.reserve (toneCount); // a voicing moves tones, it adds none
+    scratchCells.reserve (cellCount);   // the cells of every note held
+    scratchOut.reserve (cellCount);
+    for (auto* live : { liveGrid.get(), livePiano.get() })
+        for (auto* states : live->getInputStates())
+            if (states != nullptr)
+                states->reserve (cellCount);
+
+    // A keyboard state queues its events in a buffer that cannot be reserved: a note-on and a
+    // note-off for every note sizes it, and a reset empties it and keeps the room.
+    for (auto* keyboard : { &gridKeyboard, &pianoKeyboard, &scratchKeyboard })
+    {
+        for (int note = 0; note < 128; ++note)
+            keyboard->noteOn (1, note, 1.0f);
+        keyboard->allNotesOff (1);
+        keyboard->reset();
+    }
+    scratchEvents.ensureSize (2 * 128 * 16); // those events again, as a block's output
+}
+
+// Message thread (prepareToPlay). A MIDI buffer grows by its first busy blocks unless it has
+// room beforehand: the cables this module reads and writes get room for a busy block (a few
+// hundred events), the incoming one too, since the events this module passes through come from it.
 void VekSpaceModule::clearAllInput()
 {
     bool changed = false;
@@ -228,6 +274,11 @@ void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
             const juce::ScopedLock grid (liveGrid->getLock());
             auto* value = static_cast<VekSpaceValue*> (lockedValue (getSpaceParameter()));
             liveGrid->setSpace (value != nullptr ? value->getSpace() : nullptr);
+            // The views repaint the new space whole: the old space's cells need no repaint, and
+            // forgetting them keeps the invalidated cells within the room reserved for them.
+            for (auto* states : liveGrid->getInputStates())
+                if (states != nullptr)
+                    states->forgetInvalidatedCells();
             prepareChordToCellMappings();
         }
         getCommandSignal()->signal (VekMessage::buildContext (FromSpaceModule, SpaceChanged));

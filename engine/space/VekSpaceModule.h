@@ -124,6 +124,9 @@ private:
     void forEachInteractiveState (const std::function<void (VekCellStates&)>& change);
     /** Clears the MIDI and interactive input of both live spaces (both locks held). */
     void clearAllInput();
+    /** Message thread, at start-up: sizes every space's fitting storage and every scratch list,
+        cell set and keyboard the audio thread uses for the largest space and the full chord list. */
+    void prepareAudioThreadStorage();
 
     /** Holds the grid's lock, then the piano's: the one order every thread uses. */
     struct BothLiveSpacesLocked

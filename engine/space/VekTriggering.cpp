@@ -330,6 +330,7 @@ void VekSpaceModule::transformCellToChord (VekCell* cell, VekSpace* space, int i
     const bool compact = isAssist (VekChordAssistDomain::FitMostCompact);
     const bool best = isAssist (VekChordAssistDomain::FitBest);
     updateChordEnumeratorId(); // a program switch may have changed the chord list since the last fit
+    // On a miss the fits are the space's own sets, good until its next fit: read before then.
     space->findChordsFittingSpace (cell, scratchFits, compact ? RankByCompactness : RankByPreference, compact || best, this, this);
     if (scratchFits.empty())
         return;

@@ -1,7 +1,7 @@
 // Counts the heap allocations the audio thread makes inside processBlock. This executable
 // replaces operator new and wraps malloc, calloc and realloc (see its link options), so JUCE's
 // own buffers are counted as well as C++ objects.
-#include "InstrumentFixture.h"
+#include "PlayingFixture.h"
 #include "HarmoviaResources.h"
 #include <atomic>
 #include <cstdlib>
@@ -79,21 +79,32 @@ namespace
     }
 }
 
-// A song drives the chords through each MIDI trigger; once every note of the song has been seen
-// (the chord caches are filled then), a block must not allocate at all.
-TEST (RealTime, SteadyBlocksDoNotAllocate)
+// A song drives the chords through each MIDI trigger and chord assist, counted from its first
+// block: every new root, hovered or clicked cell, key, scale, voicing and chord filter makes
+// chord fitting meet a root it has not fitted before, and that must not allocate either.
+TEST (RealTime, BlocksDoNotAllocateFromTheFirstOn)
 {
     const double quarters = songLengthInQuarters ("Greensleeves");
     ASSERT_GT (quarters, 8.0);
-    struct Case { const wchar_t* trigger; const wchar_t* assist; };
-    const Case cases[] = { { L"Midi Nte", L"Ch Anywh" }, { L"Midi Nte", L"Fit Cycl" }, { L"Midi Mod", L"Fit Cycl" } };
+    enum Extra { Nothing = 0, Sweep = 1, Automate = 2 };
+    struct Case { const wchar_t* space; const wchar_t* trigger; const wchar_t* assist; int extra; };
+    const Case cases[] = {
+        { L"Octaves", L"Midi Nte", L"Ch Anywh", Nothing },
+        { L"Octaves", L"Midi Nte", L"Fit Cycl", Nothing },
+        { L"Octaves", L"Midi Mod", L"Fit Cycl", Nothing },
+        { L"[1:2]", L"Midi Nte", L"Fit Best", Sweep | Automate },
+        { L"LH", L"Midi Mod", L"Fit Cycl", Automate },
+        { L"[1:2]", L"Midi Hvr", L"Fit Cycl", Sweep },
+        { L"LH", L"Midi Hvr", L"Fit Comp", Sweep | Automate },
+        { L"Octaves", L"Midi Clk", L"Fit Best", Sweep },
+        { L"[1:2]", L"Midi Clk", L"Fit Rand", Sweep | Automate },
+    };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.trigger) + ", " + juce::String (c.assist));
-        Instrument instrument;
+        SCOPED_TRACE (juce::String (c.space) + ", " + juce::String (c.trigger) + ", " + juce::String (c.assist)
+                      + ((c.extra & Sweep) != 0 ? ", sweep" : "") + ((c.extra & Automate) != 0 ? ", automation" : ""));
+        Clicker instrument (c.space, c.assist, L"M", L"Root", c.trigger);
         auto& space = instrument.space();
-        instrument.set (space.getCellTriggerParameter(), c.trigger);
-        instrument.set (space.getChordAssistParameter(), c.assist);
         instrument.set (space.getScaleParameter(), L"Major");
         instrument.set (instrument.output().getMidiToDeviceParameter(), L"Built-in synth");
         instrument.setInput (instrument.input().getMidiFromDeviceParameter(), L"Track");
@@ -105,39 +116,111 @@ TEST (RealTime, SteadyBlocksDoNotAllocate)
         deliverMessages();
         ASSERT_TRUE (t.getIsTransportPlaying());
 
-        // One pass over the song (and a bar more) fills the caches; the second is measured.
+        // The sweep hovers and clicks the grid's visible cells one after another.
+        auto* live = space.getLiveGridSpace();
+        std::vector<VekCell*> sweep;
+        for (auto* cell : live->getSpace()->getCells())
+            if (cell->getIsEnabled())
+                sweep.push_back (cell);
+        size_t swept = 0;
+        // The host automates Key, Scale, Voicing and Ch Filter in turn (host indexes 3, 4, 6, 10).
+        const int automated[] = { 3, 4, 6, 10 };
+        int automations = 0;
+
+        // Two passes over the song (and a bar more each), every block counted.
         const int blockSize = 480;
         const int blocksPerPass = (int) std::ceil ((quarters + 4.0) * 48000.0 * 60.0 / 240.0 / blockSize);
         juce::AudioBuffer<float> audio (2, blockSize);
         juce::MidiBuffer midi;
         midi.ensureSize (8192);
-        long firstPass = 0;
-        int allocatingBlocks = 0, notes = 0;
-        for (int pass = 0; pass < 2; ++pass)
+        long total = 0;
+        int allocatingBlocks = 0, firstAllocatingBlock = -1, notes = 0;
+        for (int block = 0; block < 2 * blocksPerPass; ++block)
         {
-            for (int block = 0; block < blocksPerPass; ++block)
+            audio.clear();
+            midi.clear();
+            long made = 0;
             {
-                audio.clear();
-                midi.clear();
-                long made = 0;
+                const CountingScope scope;
+                instrument.filter->processBlock (audio, midi);
+                made = scope.count();
+            }
+            total += made;
+            if (made > 0 && allocatingBlocks++ == 0)
+                firstAllocatingBlock = block;
+            notes += countNoteOns (instrument.cableB());
+
+            // The user and the host act between blocks, outside the count.
+            if ((c.extra & Sweep) != 0 && block % 7 == 3 && ! sweep.empty())
+            {
+                auto* cell = sweep[(swept++ * 37) % sweep.size()];
+                instrument.hover (cell);
+                const juce::ScopedLock sl (live->getLock());
+                live->getInteractiveInputState()->touchCell (cell, 0.8f);
+            }
+            if ((c.extra & Automate) != 0 && block % 23 == 11)
+            {
+                const int index = automated[automations % 4];
+                instrument.filter->setHostParameter (index, (float) std::fmod (0.618 * ++automations, 1.0));
+            }
+            if (block % 10 == 0)
+                deliverMessages(); // the host's message thread, outside the count
+        }
+        std::printf ("[ info     ] %ld allocations in %d of %d blocks (first %d), %d cells swept, %d automations\n", total,
+                     allocatingBlocks, 2 * blocksPerPass, firstAllocatingBlock, (int) swept, automations);
+        EXPECT_GT (notes, 40) << "the song played chords";
+        EXPECT_EQ (allocatingBlocks, 0) << "blocks that allocated, the first at block " << firstAllocatingBlock;
+    }
+}
+
+// The song meets a few spaces; storage sized at start-up must hold for every root of every
+// space, the full chord list, both rankings and the widest-spread voicing, on caches nothing filled.
+TEST (RealTime, FittingAnyRootOfAnySpaceOnTheAudioThreadDoesNotAllocate)
+{
+    Instrument instrument;
+    auto& module = instrument.space();
+    instrument.set (module.getChordFilterParameter(), L"All");
+    ASSERT_EQ (module.getChordCount(), (long) module.getSpaceDomainSet()->getChordDomain()->getValues().size());
+    auto* spread = static_cast<VekVoicingValue*> (module.getSpaceDomainSet()->getVoicingDomain()->getByDisplayValue (L"Spread"));
+    ASSERT_NE (spread, nullptr);
+
+    std::vector<std::pair<juce::String, VekSpace*>> spaces { { "piano", module.getLivePianoSpace()->getSpace() } };
+    for (auto* value : module.getSpaceDomainSet()->getSpaceDomain()->getValues())
+        spaces.emplace_back (value->getLongDisplayValue().c_str(), static_cast<VekSpaceValue*> (value)->getSpace());
+    std::vector<VekCellSet*> fits;
+    fits.reserve ((size_t) module.getChordCount());
+    std::vector<int> voiced;
+    voiced.reserve (16);
+    VekCellList cells;
+    cells.reserve (16);
+    for (const auto& [name, space] : spaces)
+    {
+        SCOPED_TRACE (name);
+        long made = 0;
+        int fitted = 0, placed = 0;
+        {
+            const VekAudioThreadScope audioThread;
+            const CountingScope scope;
+            for (auto* root : space->getCells())
+            {
+                if (! root->getIsEnabled())
+                    continue;
+                for (auto method : { RankByPreference, RankByCompactness })
                 {
-                    const CountingScope scope;
-                    instrument.filter->processBlock (audio, midi);
-                    made = scope.count();
+                    space->findChordsFittingSpace (root, fits, method, false, &module, &module);
+                    fitted += (int) fits.size();
                 }
-                if (block % 10 == 0)
-                    deliverMessages(); // the host's message thread, outside the count
-                if (pass == 0)
-                    firstPass += made;
-                else
+                for (long i = 0; i < module.getChordCount(); ++i)
                 {
-                    allocatingBlocks += made > 0 ? 1 : 0;
-                    notes += countNoteOns (instrument.cableB());
+                    vekAddVoicingsToChord (module.getChord (i)->getIntervals(), spread->getOctaves(), spread->getResultOctaves(), voiced);
+                    space->findCellsForChord (voiced, root, cells, nullptr);
+                    placed += cells.empty() ? 0 : 1;
                 }
             }
+            made = scope.count();
         }
-        std::printf ("[ info     ] first pass: %ld allocations in %d blocks\n", firstPass, blocksPerPass);
-        EXPECT_GT (notes, 20) << "the song played chords in the measured pass";
-        EXPECT_EQ (allocatingBlocks, 0) << "blocks that allocated in the second pass";
+        EXPECT_EQ (made, 0);
+        EXPECT_GT (fitted, 0);
+        EXPECT_GT (placed, 0);
     }
 }

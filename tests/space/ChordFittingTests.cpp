@@ -1,5 +1,8 @@
 #include "SpaceFixture.h"
+#include "core/VekMessage.h"
+#include "space/VekChordDomains.h"
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -240,4 +243,81 @@ TEST_F (ChordFitting, BadRequestsGiveEmptyAnswers)
 
     VekCell undefined;
     EXPECT_EQ (octaves->findCellSetForChord ({ 0 }, &undefined, nullptr), nullptr) << "a cell without a note";
+}
+
+// The audio thread reads the caches but never fills them: what it fits on a miss, and what it
+// reads once the message thread has filled them, equals the cached answer, order and ties included.
+TEST_F (ChordFitting, TheAudioThreadGetsTheCachedAnswersWithoutFillingTheCaches)
+{
+    // Ids of their own, so that no other test has filled these caches.
+    InKeyFilter inDMinor (*noteInfo, scale (L"Minor"), key (L"D"));
+    inDMinor.id = "S02K02";
+    auto chords = allChords();
+    chords.id = "A04F00";
+    using Answer = std::vector<std::tuple<VekChordValue*, VekCellList, double>>;
+    const auto answer = [] (const std::vector<VekCellSet*>& fits)
+    {
+        Answer a;
+        for (auto* set : fits)
+            a.emplace_back (set->getChord(), set->getCells(), set->getAvgCellDistance());
+        return a;
+    };
+    const auto placement = [] (const VekCellSet* set)
+    {
+        return set == nullptr ? std::tuple (false, VekCellList(), 0.0) : std::tuple (true, set->getCells(), set->getAvgCellDistance());
+    };
+    auto* spread = static_cast<VekVoicingValue*> (domains->getVoicingDomain()->getByDisplayValue (L"Spread"));
+    ASSERT_NE (spread, nullptr);
+
+    struct Case { const wchar_t* space; VekChordRankingMethod method; bool onlyBest; };
+    const Case cases[] = { { L"Octaves", RankByCompactness, false }, { L"LH", RankByPreference, false },
+                           { L"[1:2]", RankByCompactness, true }, { L"[1:2]", RankByPreference, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.space) + (c.method == RankByCompactness ? " compact" : " preferred") + (c.onlyBest ? " best" : ""));
+        auto* s = space (c.space);
+        int answered = 0, placed = 0;
+        for (auto* root : s->getCells())
+        {
+            if (! root->getIsEnabled())
+                continue;
+            std::vector<VekCellSet*> fits;
+            Answer first, again;
+            {
+                const VekAudioThreadScope audioThread;
+                s->findChordsFittingSpace (root, fits, c.method, c.onlyBest, &inDMinor, &chords);
+                first = answer (fits);
+            }
+            s->findChordsFittingSpace (root, fits, c.method, c.onlyBest, &inDMinor, &chords);
+            const auto cached = answer (fits);
+            {
+                const VekAudioThreadScope audioThread;
+                s->findChordsFittingSpace (root, fits, c.method, c.onlyBest, &inDMinor, &chords);
+                again = answer (fits);
+            }
+            ASSERT_EQ (first, cached) << "a miss, root " << root->getNote();
+            ASSERT_EQ (again, cached) << "a hit, root " << root->getNote();
+            answered += cached.empty() ? 0 : 1;
+
+            // Voiced chords, placed without the in-key filter as the output is: some fail at the range's ends.
+            for (auto* chord : chords.chords)
+            {
+                std::vector<int> voiced;
+                vekAddVoicingsToChord (chord->getIntervals(), spread->getOctaves(), spread->getResultOctaves(), voiced);
+                VekCellList onAudioThread;
+                decltype (placement (nullptr)) miss;
+                {
+                    const VekAudioThreadScope audioThread;
+                    miss = placement (s->findCellSetForChord (voiced, root, nullptr));
+                    s->findCellsForChord (voiced, root, onAudioThread, nullptr);
+                }
+                const auto expected = placement (s->findCellSetForChord (voiced, root, nullptr));
+                ASSERT_EQ (miss, expected) << "root " << root->getNote() << ", " << juce::String (chord->getLongDisplayValue().c_str());
+                EXPECT_EQ (onAudioThread, std::get<1> (expected));
+                placed += std::get<0> (expected) ? 1 : 0;
+            }
+        }
+        EXPECT_GT (answered, 20);
+        EXPECT_GT (placed, 200);
+    }
 }

@@ -220,6 +220,34 @@ TEST (Triggering, CycleWalksTheRankedCandidatesAndBestPlaysTheFirst)
     }
 }
 
+// Fitting is not remembered on the audio thread, so the first note after a change of key, scale
+// or chord list (in the very block the change reaches) is fitted afresh for it.
+TEST (Triggering, TheFirstNoteAfterAKeyScaleOrFilterChangePlaysTheChordFittedForIt)
+{
+    Clicker clicker (L"LH", L"Fit Best", L"M", L"Root", L"Midi Nte", L"Tr Click", true);
+    clicker.set (clicker.input().getMidiFromDeviceParameter(), L"VST host");
+    auto& s = clicker.space();
+    juce::MidiBuffer on, off;
+    on.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    // The best chord on C is the lowest preference that fits the key: M7, else 7, else m7, then triads.
+    struct Case { const wchar_t* key; const wchar_t* scale; const wchar_t* filter; const wchar_t* chord; };
+    const Case cases[] = { { L"C", L"Major", L"All", L"M7" }, { L"F", L"Major", L"All", L"7" },
+                           { L"Bb", L"Major", L"All", L"m7" }, { L"C", L"Major", L"Triads", L"M" },
+                           { L"C", L"Minor", L"Triads", L"m" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.key) + " " + juce::String (c.scale) + " " + juce::String (c.filter));
+        clicker.setOnly (s.getKeyParameter(), c.key);
+        clicker.setOnly (s.getScaleParameter(), c.scale);
+        clicker.setOnly (s.getChordFilterParameter(), c.filter);
+        clicker.block (on);
+        EXPECT_EQ (s.getLastTouchedChordName(), c.chord);
+        EXPECT_EQ (onNotes (clicker.cableB()).size(), c.filter == std::wstring (L"All") ? 4u : 3u);
+        clicker.block (off);
+    }
+}
+
 // A note may arrive in the very block of a program switch, before the switch's messages: the
 // chord lists fitted then must not be remembered as the other program's.
 TEST (Triggering, FittedChordsFollowEachProgramAcrossSwitches)
