@@ -131,8 +131,15 @@ void VekMidiOutputModule::prepareToPlay (double newSampleRate, int blockSize)
 {
     sampleRate = newSampleRate;
     lastDeviceIndex = lastChannelIndex = -1;
-    lastDeviceName.clear();
-    lastDevicePortName = {};
+    // The destination's name is read here, so that the first block finds it the same and does
+    // not copy it on the audio thread.
+    {
+        auto* p = getMidiToDeviceParameter();
+        const juce::ScopedLock sl (p->getLock());
+        auto* value = p->getValue();
+        lastDeviceName = value != nullptr ? value->getDisplayValue() : std::wstring();
+    }
+    lastDevicePortName = fromWide (lastDeviceName);
     clearOutputs();
     pendingEvents.clear();
     for (auto* buffer : { &pendingEvents, &current, &routed, &scratch })

@@ -1,15 +1,21 @@
 // Counts the heap allocations the audio thread makes inside processBlock. This executable
-// replaces operator new and wraps malloc, calloc and realloc (see its link options), so JUCE's
+// replaces operator new (the aligned forms too) and wraps malloc, calloc, realloc, aligned_alloc,
+// posix_memalign and memalign (see its link options), so JUCE's
 // own buffers are counted as well as C++ objects.
 #include "PlayingFixture.h"
 #include "HarmoviaResources.h"
+#include <algorithm>
 #include <atomic>
+#include <malloc.h>
 #include <cstdlib>
 #include <new>
 
 extern "C" void* __real_malloc (size_t);
 extern "C" void* __real_calloc (size_t, size_t);
 extern "C" void* __real_realloc (void*, size_t);
+extern "C" void* __real_aligned_alloc (size_t, size_t);
+extern "C" int __real_posix_memalign (void**, size_t, size_t);
+extern "C" void* __real_memalign (size_t, size_t);
 
 namespace
 {
@@ -57,6 +63,61 @@ void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+
+// The aligned forms, counted and freed by their own kind as well.
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    countOne();
+    void* p = nullptr;
+    if (__real_posix_memalign (&p, std::max ((size_t) alignment, sizeof (void*)), size == 0 ? 1 : size) == 0)
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return operator new (size, alignment); }
+void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    countOne();
+    void* p = nullptr;
+    return __real_posix_memalign (&p, std::max ((size_t) alignment, sizeof (void*)), size == 0 ? 1 : size) == 0 ? p : nullptr;
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept
+{
+    return operator new (size, alignment, tag);
+}
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+extern "C" void* __wrap_aligned_alloc (size_t alignment, size_t size) { countOne(); return __real_aligned_alloc (alignment, size); }
+extern "C" int __wrap_posix_memalign (void** p, size_t alignment, size_t size) { countOne(); return __real_posix_memalign (p, alignment, size); }
+extern "C" void* __wrap_memalign (size_t alignment, size_t size) { countOne(); return __real_memalign (alignment, size); }
+
+// The counter sees every way to the heap, so that a block's zero means something.
+TEST (RealTime, TheCounterSeesEveryKindOfAllocation)
+{
+    struct alignas (64) Wide { char bytes[64]; };
+    // Seen by the optimiser as used, so that no pair of allocation and release is left out.
+    const auto keep = [] (auto* p) { asm volatile ("" : : "g" (p) : "memory"); return p; };
+    long counted = 0;
+    {
+        const CountingScope scope;
+        delete keep (new int (1));
+        delete keep (new Wide());
+        delete[] keep (new Wide[2]);
+        std::free (keep (std::malloc (16)));
+        std::free (keep (std::calloc (2, 8)));
+        std::free (keep (std::realloc (nullptr, 16)));
+        std::free (keep (aligned_alloc (64, 64)));
+        void* p = nullptr;
+        if (posix_memalign (&p, 64, 64) == 0)
+            std::free (keep (p));
+        std::free (keep (memalign (64, 64)));
+        counted = scope.count();
+    }
+    EXPECT_EQ (counted, 9);
+}
 
 namespace
 {
@@ -223,4 +284,64 @@ TEST (RealTime, FittingAnyRootOfAnySpaceOnTheAudioThreadDoesNotAllocate)
         EXPECT_GT (fitted, 0);
         EXPECT_GT (placed, 0);
     }
+}
+
+// VST3 and LV2 hosts deliver automation and program changes inside process, on the audio
+// thread, before the block: every host parameter moved through its values and a program change
+// there allocate nothing, from the first block on. The switch itself happens on the message
+// thread between blocks (outside the count), and the program asked for last is the one playing.
+TEST (RealTime, AutomationAndProgramChangesInsideProcessDoNotAllocate)
+{
+    auto backend = std::make_shared<FakeMidiBackend>();
+    VekMidiDeviceBackend::setDefault (backend);
+    auto filter = VekHarmoviaFilter::createAs (juce::AudioProcessor::wrapperType_VST3);
+    deliverMessages();
+    filter->prepareToPlay (48000.0, 480);
+    deliverMessages();
+
+    const int rounds = 60;
+    std::atomic<int> asked { -1 }, finished { 0 };
+    long total = 0;
+    int allocatingBlocks = 0, firstAllocating = -1, lastProgram = -1;
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+        for (int round = 0; round < rounds; ++round)
+        {
+            while (asked.load() != round)
+                std::this_thread::yield();
+            long made = 0;
+            {
+                const CountingScope scope;
+                for (int index = 0; index < filter->getHostParameterCount(); ++index)
+                    filter->setHostParameter (index, (float) std::fmod (0.37 * (round + 3 * index), 1.0));
+                if (round % 5 == 4)
+                    filter->setCurrentProgram (lastProgram = (round / 5) % 8);
+                buffer.clear();
+                midi.clear();
+                filter->processBlock (buffer, midi);
+                made = scope.count();
+            }
+            total += made;
+            if (made > 0 && allocatingBlocks++ == 0)
+                firstAllocating = round;
+            finished = round + 1;
+        }
+    });
+    for (int round = 0; round < rounds; ++round)
+    {
+        asked = round;
+        while (finished.load() != round + 1)
+            std::this_thread::yield();
+        deliverMessages(); // the host's message thread carries out what was asked
+    }
+    audio.join();
+    std::printf ("[ info     ] %ld allocations in %d of %d blocks\n", total, allocatingBlocks, rounds);
+    EXPECT_EQ (allocatingBlocks, 0) << "the first in round " << firstAllocating;
+    EXPECT_EQ (filter->getCurrentProgram(), lastProgram);
+    filter.reset();
+    deliverMessages();
+    VekMidiDeviceBackend::setDefault (nullptr);
 }
