@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the engine tests with ThreadSanitizer in ./build-tsan and runs the tests in which more
 # than one thread touches the processor: message delivery, host calls from other threads, the
-# MIDI output sender, and
-# processing while the state is saved and loaded.
+# MIDI output sender, and processing while the state is saved and loaded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
