@@ -244,9 +244,11 @@ void VekHeaderPanel::labelTextChanged (juce::Label* label)
     }
     else if (label == timeSignatureLabel)
     {
+        // "3/8" sets both; a number alone is the beats of the bar in the beat unit it has.
         const auto text = timeSignatureLabel->getText();
         transport->getTimeSigNumeratorParameter()->setValue ((float) text.upToFirstOccurrenceOf ("/", false, false).getIntValue(), context, false, true);
-        transport->getTimeSigDenominatorParameter()->setValue ((float) text.fromLastOccurrenceOf ("/", false, false).getIntValue(), context, false, true);
+        if (text.contains ("/"))
+            transport->getTimeSigDenominatorParameter()->setValue ((float) text.fromLastOccurrenceOf ("/", false, false).getIntValue(), context, false, true);
     }
 }
 

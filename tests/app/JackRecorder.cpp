@@ -1,4 +1,6 @@
 #include "JackRecorder.h"
+#include <algorithm>
+#include <cmath>
 
 JackRecorder::JackRecorder (int samplesToRecord) : buffer (2, samplesToRecord)
 {
@@ -41,6 +43,14 @@ bool JackRecorder::connectFrom (const juce::String& clientName)
 int JackRecorder::process (jack_nframes_t frames, void* self)
 {
     auto& r = *static_cast<JackRecorder*> (self);
+    float peak = r.peakHeard.load();
+    for (auto* port : r.inputs)
+    {
+        const auto* samples = static_cast<const float*> (jack_port_get_buffer (port, frames));
+        for (jack_nframes_t i = 0; i < frames; ++i)
+            peak = std::max (peak, std::abs (samples[i]));
+    }
+    r.peakHeard.store (peak);
     if (! r.recording.load())
         return 0;
     const int at = r.recorded.load(), n = juce::jmin ((int) frames, r.buffer.getNumSamples() - at);

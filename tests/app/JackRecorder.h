@@ -19,6 +19,8 @@ public:
     /** Records from now until the buffer is full. */
     void start() { recorded.store (0); recording.store (true); }
     bool isDone() const { return recorded.load() >= buffer.getNumSamples(); }
+    /** The largest sample heard since the client started, recording or not. */
+    float getPeakHeard() const { return peakHeard.load(); }
     const juce::AudioBuffer<float>& getRecording() const { return buffer; }
 
 private:
@@ -29,4 +31,5 @@ private:
     juce::AudioBuffer<float> buffer;
     std::atomic<int> recorded { 0 };
     std::atomic<bool> recording { false };
+    std::atomic<float> peakHeard { 0.0f };
 };

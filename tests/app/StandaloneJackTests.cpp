@@ -10,7 +10,7 @@
 
 namespace
 {
-    /** Runs the message loop until done() or the timeout. */
+    /** Runs the message loop until done(); the timeout only guards against a hang. */
     bool waitFor (std::function<bool()> done, int timeoutMs)
     {
         for (int waited = 0; ! done(); waited += 20)
@@ -54,10 +54,11 @@ TEST (StandaloneJack, AKeyPlaysTheChordThroughTheServer)
 
     auto* keys = app.backend->input ("Keys");
     ASSERT_NE (keys, nullptr);
+    ASSERT_LT (recorder.getPeakHeard(), 0.01f) << "silence before the key";
     keys->deliver (juce::MidiMessage::noteOn (1, 60, 0.8f));
-    waitFor ([] { return false; }, 300); // past the attack
+    ASSERT_TRUE (waitFor ([&] { return recorder.getPeakHeard() > 0.01f; }, 60000)) << "the chord reaches the server";
     recorder.start();
-    ASSERT_TRUE (waitFor ([&] { return recorder.isDone(); }, 15000)) << "the server runs the recording client";
+    ASSERT_TRUE (waitFor ([&] { return recorder.isDone(); }, 60000)) << "the server runs the recording client";
     keys->deliver (juce::MidiMessage::noteOff (1, 60));
 
     const Spectrum spectrum (recorder.getRecording().getReadPointer (0), samples, recorder.getSampleRate());

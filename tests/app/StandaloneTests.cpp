@@ -1,12 +1,22 @@
 // The standalone application's window: its menus and what they reach, the reset question, the
 // state kept between runs, and quitting while dialogs are open.
 #include "OpenApp.h"
+#include "DummyJackServer.h"
+#include "JackRecorder.h"
+#include "TestMain.h"
 #include "app/standalone/HarmoviaApplication.h"
+#include "midi/VekMidiInputDeviceManager.h"
+#include "midi/VekMidiInputModule.h"
+#include "midi/VekMidiOutputDeviceManager.h"
+#include "midi/VekMidiOutputModule.h"
+#include "ui/VekHeaderPanel.h"
+#include "ui/VekParamCombo.h"
 #include "app/standalone/VekQuitRequest.h"
 #include "ui/VekDialogs.h"
 #include "ui/VekHarmoviaEditor.h"
 #include "ui/VekHelpPanel.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace
 {
@@ -188,6 +198,221 @@ TEST (Standalone, RestoreDefaultsAsksFirst)
     EXPECT_NE (app.filter().getProgramName (5), "My chords");
     EXPECT_FALSE (settings.properties->containsKey ("filterState"));
     EXPECT_NE (app.filter().getActiveEditor(), nullptr) << "the new processor's editor is shown";
+}
+
+namespace
+{
+    VekMidiInputGroupModule& inputsOf (OpenApp& app) { return *static_cast<VekMidiInputGroupModule*> (app.root().getMidiInputGroupModule()); }
+    VekMidiOutputGroupModule& outputsOf (OpenApp& app) { return *static_cast<VekMidiOutputGroupModule*> (app.root().getMidiOutputGroupModule()); }
+    juce::String valueOf (VekParameter* p) { return juce::String (p->getValue()->getDisplayValue().c_str()); }
+}
+
+// "This will clear all presets and reset midi settings": the devices enabled in the MIDI settings
+// and the MIDI rows of the panel go back to how a first start has them.
+TEST (Standalone, RestoreDefaultsResetsTheMidiSettings)
+{
+    TestSettings settings;
+    juce::String defaultSource;
+    {
+        OpenApp app (*settings.properties);
+        auto* input = app.root().getMidiInputModule();
+        defaultSource = valueOf (input->getMidiFromDeviceParameter());
+        const auto defaultChannel = valueOf (input->getMidiFromChannelParameter());
+        inputsOf (app).getDeviceManager()->setMidiInputEnabled ("Keys", true);
+        inputsOf (app).reloadMidiDeviceDomains();
+        outputsOf (app).getMidiDeviceManager()->setMidiOutputEnabled ("Synth", true);
+        outputsOf (app).reloadMidiDeviceDomains();
+        OpenApp::set (input->getMidiFromDeviceParameter(), L"Keys");
+        OpenApp::set (input->getMidiFromChannelParameter(), L"5");
+        ASSERT_EQ (valueOf (input->getMidiFromDeviceParameter()), "Keys");
+        ASSERT_NE (defaultSource, "Keys");
+        ASSERT_NE (defaultChannel, "5");
+        app.window->storeState();
+
+        app.window->showResetDialog();
+        ASSERT_NE (openAlert(), nullptr);
+        clickButton (*openAlert(), "   Yes   ");
+        deliverMessages();
+        EXPECT_FALSE (inputsOf (app).getDeviceManager()->isMidiInputEnabled ("Keys"));
+        EXPECT_FALSE (outputsOf (app).getMidiDeviceManager()->isMidiOutputEnabled ("Synth"));
+        input = app.root().getMidiInputModule();
+        EXPECT_EQ (valueOf (input->getMidiFromDeviceParameter()), defaultSource);
+        EXPECT_EQ (valueOf (input->getMidiFromChannelParameter()), defaultChannel);
+        app.window->storeState();
+    }
+
+    // And so the next start.
+    settings.reopen();
+    OpenApp again (*settings.properties);
+    EXPECT_FALSE (inputsOf (again).getDeviceManager()->isMidiInputEnabled ("Keys"));
+    EXPECT_EQ (valueOf (again.root().getMidiInputModule()->getMidiFromDeviceParameter()), defaultSource);
+}
+
+// The menu's file dialogs: a bank and a preset saved come back when loaded, with their names, the
+// current program and the editor's program list.
+TEST (Standalone, MenuLoadsBringBackWhatWasSaved)
+{
+    TestSettings settings;
+    OpenApp app (*settings.properties);
+    auto& filter = app.filter();
+    auto* editor = dynamic_cast<VekHarmoviaEditor*> (filter.getActiveEditor());
+    ASSERT_NE (editor, nullptr);
+    auto& programCombo = static_cast<VekHeaderPanel*> (editor->getHeaderPanel())->getProgramCombo()->getComboBox();
+    const auto listed = [&] (int i) { return programCombo.getItemText (i); };
+    juce::TemporaryFile bank (".fxb"), preset (".fxp");
+    const auto choose = [&] (int item, const juce::File& file)
+    {
+        vekDialogAnswers().chooseFile = [file] (const juce::String&, const juce::File&, int) { return file; };
+        app.window->menuItemSelected (item, 0);
+        deliverMessages();
+        vekDialogAnswers() = {};
+        EXPECT_EQ (openAlert(), nullptr) << "no error box after item " << item;
+    };
+
+    editTheBank (filter); // program 5, "My chords", current
+    const auto originalSix = filter.getProgramName (6);
+    choose (VekAppWindow::SaveBankItem, bank.getFile());
+    choose (VekAppWindow::SaveProgramItem, preset.getFile());
+    ASSERT_TRUE (bank.getFile().existsAsFile());
+    ASSERT_TRUE (preset.getFile().existsAsFile());
+
+    filter.changeProgramName (5, "Changed");
+    filter.changeProgramName (6, "Changed too");
+    filter.setCurrentProgram (6);
+    deliverMessages();
+    choose (VekAppWindow::LoadBankItem, bank.getFile());
+    EXPECT_EQ (filter.getCurrentProgram(), 5);
+    EXPECT_EQ (filter.getProgramName (5), "My chords");
+    EXPECT_EQ (filter.getProgramName (6), originalSix);
+    ASSERT_EQ (programCombo.getNumItems(), 128);
+    EXPECT_EQ (listed (5), "My chords");
+    EXPECT_EQ (listed (6), originalSix);
+    EXPECT_EQ (programCombo.getText(), "My chords");
+
+    filter.setCurrentProgram (20);
+    deliverMessages();
+    choose (VekAppWindow::LoadProgramItem, preset.getFile());
+    EXPECT_EQ (filter.getCurrentProgram(), 20) << "a preset loads into the program chosen";
+    EXPECT_EQ (filter.getProgramName (20), "My chords");
+    EXPECT_EQ (listed (20), "My chords");
+    EXPECT_EQ (programCombo.getText(), "My chords");
+}
+
+// JUCE's frame keeps the window's place and the audio device setup in the settings: the next start
+// finds both. The private JACK server offers two outputs to play on, its own playback and a
+// recording client's inputs: the setup chosen plays on the recorder, which a first start would not
+// choose.
+TEST (Standalone, TheWindowPlaceAndTheAudioSetupComeBackAfterARestart)
+{
+    DummyJackServer server;
+    ASSERT_TRUE (server.waitUntilReady()) << server.getLog();
+    JackRecorder recorder (256);
+    ASSERT_TRUE (recorder.isOpen());
+    const juce::String chosen ("harmovia-recorder");
+    TestSettings settings;
+    juce::String firstChoice;
+    {
+        OpenApp app (*settings.properties);
+        auto& devices = app.window->getDeviceManager();
+        devices.setCurrentAudioDeviceType ("JACK", true);
+        ASSERT_NE (devices.getCurrentAudioDevice(), nullptr) << "the application plays on the JACK server";
+        ASSERT_TRUE (devices.getCurrentDeviceTypeObject()->getDeviceNames (false).contains (chosen));
+        auto setup = devices.getAudioDeviceSetup();
+        firstChoice = setup.outputDeviceName;
+        ASSERT_NE (firstChoice, chosen);
+        setup.outputDeviceName = chosen;
+        ASSERT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
+        deliverMessages();
+        app.window->setTopLeftPosition (40, 30);
+        app.window->closeButtonPressed();
+        ASSERT_EQ (app.quits, 1);
+    }
+    settings.reopen();
+    {
+        OpenApp again (*settings.properties);
+        EXPECT_EQ (again.window->getPosition(), juce::Point<int> (40, 30));
+        auto& devices = again.window->getDeviceManager();
+        EXPECT_EQ (devices.getCurrentAudioDeviceType(), "JACK");
+        ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (devices.getAudioDeviceSetup().outputDeviceName, chosen);
+    }
+
+    // Without the settings the frame centres the window and plays where JUCE chooses first.
+    TestSettings fresh;
+    OpenApp first (*fresh.properties);
+    EXPECT_NE (first.window->getPosition(), juce::Point<int> (40, 30));
+    first.window->getDeviceManager().setCurrentAudioDeviceType ("JACK", true);
+    EXPECT_EQ (first.window->getDeviceManager().getAudioDeviceSetup().outputDeviceName, firstChoice);
+}
+
+namespace
+{
+    /** The application as JUCE starts it, over the home folder in $HOME, asked by the system to quit
+        after the bank was edited. A test program is no application: JUCE's check that one is
+        running is declared harmless, and the quit ends the message loop for good, so this runs
+        in a child process of its own. */
+    [[noreturn]] void runTheApplicationAndQuitFromTheSystem()
+    {
+        tolerateJuceAssertionAt ("juce_ApplicationBase.cpp:35");
+        auto backend = std::make_shared<FakeMidiBackend>();
+        VekMidiDeviceBackend::setDefault (backend);
+        jack_set_error_function ([] (const char*) {});
+        jack_set_info_function ([] (const char*) {});
+        int code = 2;
+        {
+            HarmoviaApplication application;
+            application.initialise ({});
+            VekAppWindow* window = nullptr;
+            for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+                if (auto* w = dynamic_cast<VekAppWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                    window = w;
+            if (window != nullptr)
+            {
+                editTheBank (*window->getFilter());
+                application.systemRequestedQuit();
+                code = 0;
+            }
+            application.shutdown();
+        }
+        std::_Exit (code);
+    }
+}
+
+// A quit the system asks for keeps the bank like the window's own ways out.
+TEST (Standalone, ASystemQuitKeepsTheBankForTheNextStart)
+{
+    // The child runs this test again from the start in a program of its own, with the parent's
+    // environment: the home folder is the parent's.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    struct Home
+    {
+        Home()
+        {
+            if (std::getenv (key) != nullptr)
+                return; // the child
+            folder.createDirectory();
+            setenv (key, folder.getFullPathName().toRawUTF8(), 1);
+            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+        ~Home()
+        {
+            setenv ("HOME", old.toRawUTF8(), 1);
+            unsetenv (key);
+            folder.deleteRecursively();
+        }
+        const char* const key = "HARMOVIA_TEST_SYSTEM_QUIT_HOME";
+        const juce::String old { std::getenv ("HOME") };
+        const juce::File folder = std::getenv (key) != nullptr ? juce::File (std::getenv (key)) : juce::File::createTempFile ("home");
+    } home;
+    EXPECT_EXIT (runTheApplicationAndQuitFromTheSystem(), ::testing::ExitedWithCode (0), "");
+
+    const auto file = home.folder.getChildFile (".config/harmovia.settings");
+    ASSERT_TRUE (file.existsAsFile()) << "the application saved its settings";
+    juce::PropertiesFile saved (file, juce::PropertiesFile::Options());
+    ASSERT_TRUE (saved.containsKey ("filterState"));
+    OpenApp again (saved);
+    EXPECT_EQ (again.filter().getCurrentProgram(), 5);
+    EXPECT_EQ (again.filter().getProgramName (5), "My chords");
 }
 
 TEST (Standalone, EveryWayOutKeepsTheBankForTheNextStart)

@@ -19,21 +19,32 @@ cleanup() {
 trap cleanup EXIT
 export JACK_DEFAULT_SERVER="$server"
 
-for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-jack_lsp >/dev/null 2>&1 || { echo "the dummy JACK server did not start"; cat "$home/jackd.log"; exit 1; }
+# Each wait is for its condition; the deadline (seconds) only guards against a hang.
+deadline=120
+server_up() {
+    kill -0 "$jackd_pid" 2>/dev/null || { echo "the dummy JACK server ended"; cat "$home/jackd.log"; exit 1; }
+    jack_lsp >/dev/null 2>&1
+}
+SECONDS=0
+until server_up; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "the dummy JACK server did not start"; cat "$home/jackd.log"; exit 1; }
+    sleep 0.1
+done
 
 HOME="$home" "$app" >"$home/app.log" 2>&1 &
 app_pid=$!
-for _ in $(seq 100); do
-    if jack_lsp -c 2>/dev/null | grep -A1 "^harmovia:out_2" | grep -q "system:playback_2"; then
-        kill -0 "$app_pid" 2>/dev/null || { echo "the application ended"; cat "$home/app.log"; exit 1; }
+SECONDS=0
+until jack_lsp -c 2>/dev/null | grep -A1 "^harmovia:out_2" | grep -q "system:playback_2"; do
+    kill -0 "$app_pid" 2>/dev/null || { echo "the application ended"; cat "$home/app.log"; exit 1; }
+    if [ "$SECONDS" -ge "$deadline" ]; then
+        echo "the application's outputs did not appear on the JACK server"
         jack_lsp -c
-        echo "the application plays on the JACK server"
-        exit 0
+        cat "$home/app.log"
+        exit 1
     fi
     sleep 0.1
 done
-echo "the application's outputs did not appear on the JACK server"
+kill -0 "$app_pid" 2>/dev/null || { echo "the application ended"; cat "$home/app.log"; exit 1; }
 jack_lsp -c
-cat "$home/app.log"
-exit 1
+echo "the application plays on the JACK server"
+exit 0

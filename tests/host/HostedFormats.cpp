@@ -173,3 +173,15 @@ void runMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
+
+bool runMessagesUntil (const std::function<bool()>& condition, int deadlineMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) deadlineMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return condition();
+        runMessages (5);
+    }
+    return true;
+}

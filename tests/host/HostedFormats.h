@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
+#include <functional>
 
 enum class HostedFormat { Vst2, Vst3, Lv2 };
 
@@ -33,3 +34,8 @@ juce::MemoryBlock withChunk (HostedFormat format, const juce::MemoryBlock& hostS
 juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin);
 
 void runMessages (int milliseconds = 1);
+
+/** Runs the message loop until condition() holds: a hosted plug-in delivers its messages on a
+    thread of its own in some formats. False if it still does not after deadlineMs, which only
+    guards against a hang. */
+bool runMessagesUntil (const std::function<bool()>& condition, int deadlineMs = 60000);

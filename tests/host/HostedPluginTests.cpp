@@ -105,8 +105,7 @@ TEST_P (HostedPluginTest, OffersTheProgramsAndTheHostParameters)
         EXPECT_EQ (plugin.getProgramName (127), "Untitled 127");
     }
     plugin.setCurrentProgram (chordProgram);
-    runMessages (20);
-    EXPECT_EQ (currentProgramInTheBank (host), 1) << "the host's choice reaches the instrument";
+    EXPECT_TRUE (runMessagesUntil ([&] { return currentProgramInTheBank (host) == 1; })) << "the host's choice reaches the instrument";
 
     // The host parameters keep the VST2 order and names, with identifiers that never change
     // (hosts store them in projects). VST3 hosts see JUCE's bypass, program and MIDI controller
@@ -143,6 +142,14 @@ TEST_P (HostedPluginTest, OffersTheProgramsAndTheHostParameters)
 
 namespace
 {
+    /** Whether the plug-in holds the bank made below: program 12 renamed and current. */
+    bool hasTheEditedBank (HostedPlugin& host)
+    {
+        const auto bank = bankIn (chunkOf (host.format, stateOf (*host.instance)));
+        return bank.names.size() == 128 && bank.names[12] == "Renamed twelve" && bank.currentProgram == 12
+               && (host.format == HostedFormat::Lv2 || host.instance->getCurrentProgram() == 12);
+    }
+
     /** A session's bank: program 12 renamed and current, made in the plug-in's saved state (as a
         host restoring a project sets it). */
     void renameProgramTwelveInTheState (HostedPlugin& host)
@@ -168,7 +175,7 @@ namespace
         juce::MemoryBlock chunk (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
         const auto edited = withChunk (host.format, state, chunk);
         plugin.setStateInformation (edited.getData(), (int) edited.getSize());
-        runMessages (20);
+        runMessagesUntil ([&] { return hasTheEditedBank (host); });
         const auto bank = bankIn (chunkOf (host.format, stateOf (plugin)));
         ASSERT_EQ (bank.names[12], "Renamed twelve");
         ASSERT_EQ (bank.currentProgram, 12);
@@ -189,55 +196,39 @@ namespace
     }
 }
 
-TEST_P (HostedPluginTest, StateRoundTripRestoresTheWholeBank)
-{
-    HostedPlugin host (GetParam());
-    ASSERT_NE (host.instance, nullptr) << host.loadError;
-    auto& plugin = *host.instance;
-    renameProgramTwelveInTheState (host);
-    const auto state = stateOf (plugin);
-    ASSERT_GT (state.getSize(), 1000u);
-
-    HostedPlugin other (GetParam());
-    ASSERT_NE (other.instance, nullptr) << other.loadError;
-    other.instance->setStateInformation (state.getData(), (int) state.getSize());
-    runMessages (20);
-    expectTheEditedBank (other);
-    const auto chunk = chunkOf (GetParam(), state);
-    EXPECT_TRUE (chunkOf (GetParam(), stateOf (*other.instance)).toString() == chunk.toString()) << "the same bank document";
-
-    // A broken chunk in the host's wrapping, and broken wrapping, change nothing.
-    const char garbage[] = "garbage that is no bank at all";
-    const auto wrapped = withChunk (GetParam(), state, juce::MemoryBlock (garbage, sizeof (garbage)));
-    for (const auto& hostile : { wrapped, juce::MemoryBlock (garbage, sizeof (garbage)) })
-    {
-        other.instance->setStateInformation (hostile.getData(), (int) hostile.getSize());
-        runMessages (20);
-        EXPECT_TRUE (chunkOf (GetParam(), stateOf (*other.instance)).toString() == chunk.toString()) << "the bank is kept";
-    }
-}
-
-// A musician moves a project between formats: the bank saved by one loads in the other two.
-TEST_P (HostedPluginTest, ABankMovesToTheOtherFormats)
+// A musician reopens a project, or moves it to another format: the bank saved by one format loads
+// whole in each of the three (the same format reads back what its host saved, another gets the
+// chunk in its own wrapping). A broken chunk in the host's wrapping, and broken wrapping, change
+// nothing: each format's host hands a state to the plug-in directly, which takes or refuses it
+// before setStateInformation returns.
+TEST_P (HostedPluginTest, ABankLoadsWholeInEveryFormat)
 {
     HostedPlugin source (GetParam());
     ASSERT_NE (source.instance, nullptr) << source.loadError;
     renameProgramTwelveInTheState (source);
-    const auto chunk = chunkOf (source.format, stateOf (*source.instance));
+    const auto sourceState = stateOf (*source.instance);
+    ASSERT_GT (sourceState.getSize(), 1000u);
+    const auto chunk = chunkOf (source.format, sourceState);
     ASSERT_GT (chunk.getSize(), 1000u);
 
     for (auto format : { HostedFormat::Vst2, HostedFormat::Vst3, HostedFormat::Lv2 })
     {
-        if (format == GetParam())
-            continue;
-        SCOPED_TRACE (nameOf (format));
+        SCOPED_TRACE (std::string (nameOf (GetParam())) + " to " + nameOf (format));
         HostedPlugin target (format);
         ASSERT_NE (target.instance, nullptr) << target.loadError;
-        const auto state = withChunk (format, stateOf (*target.instance), chunk);
+        const auto state = format == GetParam() ? sourceState : withChunk (format, stateOf (*target.instance), chunk);
         target.instance->setStateInformation (state.getData(), (int) state.getSize());
-        runMessages (20);
+        EXPECT_TRUE (runMessagesUntil ([&] { return hasTheEditedBank (target); }));
         expectTheEditedBank (target);
         EXPECT_TRUE (chunkOf (format, stateOf (*target.instance)).toString() == chunk.toString()) << "the same bank document";
+
+        const char garbage[] = "garbage that is no bank at all";
+        const auto wrapped = withChunk (format, state, juce::MemoryBlock (garbage, sizeof (garbage)));
+        for (const auto& hostile : { wrapped, juce::MemoryBlock (garbage, sizeof (garbage)) })
+        {
+            target.instance->setStateInformation (hostile.getData(), (int) hostile.getSize());
+            EXPECT_TRUE (chunkOf (format, stateOf (*target.instance)).toString() == chunk.toString()) << "the bank is kept";
+        }
     }
 }
 
@@ -313,6 +304,27 @@ TEST_P (HostedPluginTest, ABuiltInSongPlaysWhileTheHostTransportRuns)
 
 namespace
 {
+    /** One global value of a module in the plug-in's saved state. */
+    juce::String stateValue (HostedPlugin& host, int moduleId, int parameterId)
+    {
+        auto xml = juce::parseXML (chunkOf (host.format, stateOf (*host.instance)).toString());
+        juce::String value;
+        std::function<void (juce::XmlElement&)> search = [&] (juce::XmlElement& e)
+        {
+            if (e.hasTagName ("mod") && e.getIntAttribute ("i") == moduleId)
+                if (auto* glob = e.getChildByName ("glob"))
+                    if (auto* ps = glob->getChildByName ("ps"))
+                        for (auto* pv : ps->getChildWithTagNameIterator ("pv"))
+                            if (pv->getIntAttribute ("i") == parameterId)
+                                value = pv->getStringAttribute ("v");
+            for (auto* child : e.getChildIterator())
+                search (*child);
+        };
+        if (xml != nullptr)
+            search (*xml);
+        return value;
+    }
+
     /** Rewrites one global value of a module in the plug-in's saved state, as restoring a session would. */
     void setStateValue (HostedPlugin& host, int moduleId, int parameterId, const juce::String& value)
     {
@@ -375,17 +387,31 @@ TEST_P (HostedPluginTest, AHostNoteBecomesAChord)
 
     setStateValue (host, 300100, 0, "VST host");
     plugin.setCurrentProgram (programNamed (plugin, "EDU-C Major Chord"));
-    runMessages (20);
+    // An LV2 host hears of the new values when audio runs.
+    const bool hostHearsAtOnce = GetParam() != HostedFormat::Lv2;
+    EXPECT_TRUE (runMessagesUntil ([&]
+    {
+        return currentProgramInTheBank (host) == 1 && (! hostHearsAtOnce || chord->getCurrentValueAsText() == "M");
+    }));
     EXPECT_EQ (currentProgramInTheBank (host), 1);
-    if (GetParam() != HostedFormat::Lv2) // an LV2 host hears of the new values when audio runs
+    if (hostHearsAtOnce)
         EXPECT_EQ (chord->getCurrentValueAsText(), "M");
 
     // Automation while the host plays (JUCE's LV2 host drops changes made before prepareToPlay).
+    // An LV2 host hears of the program's values with the audio: blocks run until it has, so the
+    // automation comes after the program change has been carried out.
     plugin.prepareToPlay (48000.0, 512);
-    trigger->setValueNotifyingHost (0.75f); // "Midi triggers note", the fourth of five
-    runMessages (20);
-    EXPECT_EQ (trigger->getCurrentValueAsText(), "Midi Nte");
     juce::AudioBuffer<float> audio (2, 512);
+    EXPECT_TRUE (runMessagesUntil ([&]
+    {
+        juce::MidiBuffer none;
+        audio.clear();
+        plugin.processBlock (audio, none);
+        return chord->getCurrentValueAsText() == "M";
+    }));
+    trigger->setValueNotifyingHost (0.75f); // "Midi triggers note", the fourth of five
+    runMessagesUntil ([&] { return trigger->getCurrentValueAsText() == "Midi Nte"; });
+    EXPECT_EQ (trigger->getCurrentValueAsText(), "Midi Nte");
     float peak = 0.0f;
     playNote (host, audio, 20, peak);
     EXPECT_GT (peak, 0.01f) << "the chord sounds in the built-in synth";
@@ -397,7 +423,7 @@ TEST_P (HostedPluginTest, AHostNoteBecomesAChord)
     plugin.releaseResources();
 
     setStateValue (host, 310100, 0, "VST host");
-    runMessages (20);
+    EXPECT_TRUE (runMessagesUntil ([&] { return stateValue (host, 310100, 0) == "VST host"; })) << "the MIDI goes to the host";
     plugin.prepareToPlay (48000.0, 512);
     const auto out = playNote (host, audio, 4, peak);
     std::vector<int> notes;
@@ -409,7 +435,7 @@ TEST_P (HostedPluginTest, AHostNoteBecomesAChord)
     plugin.releaseResources();
 
     trigger->setValueNotifyingHost (0.0f); // "Mouse click triggers cell": host notes pass through
-    runMessages (20);
+    runMessagesUntil ([&] { return trigger->getCurrentValueAsText() == "Mouse Cl"; });
     EXPECT_EQ (trigger->getCurrentValueAsText(), "Mouse Cl");
     plugin.prepareToPlay (48000.0, 512);
     int passed = 0;
@@ -483,13 +509,13 @@ TEST_P (HostedPluginTest, EditorsOpenInWindowsCloseAndOpenAgain)
         auto window = std::make_unique<EditorWindow> (editor);
         if (round < 2)
         {
-            runMessages (100);
+            runMessagesUntil ([&] { return editor->getWidth() == 1001; });
             EXPECT_EQ (editor->getWidth(), 1001) << "the plug-in's own editor at its logical size";
             EXPECT_EQ (editor->getHeight(), 555);
             auto* otherEditor = second.instance->createEditorIfNeeded();
             ASSERT_NE (otherEditor, nullptr);
             auto otherWindow = std::make_unique<EditorWindow> (otherEditor);
-            runMessages (100);
+            runMessagesUntil ([&] { return otherEditor->getWidth() == 1001; });
             EXPECT_EQ (otherEditor->getWidth(), 1001) << "two editors open at once";
             close (otherWindow);
         }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The LV2 bundle as the LV2 world's own tools see it: lv2info reads the manifest (MIDI atom ports
 # in and out, stereo audio out, the 128 programs as presets, the company's e-mail address)
-# without complaint, and jalv runs the plug-in on a private JACK server with the dummy driver for
-# a few seconds.
+# without complaint, and jalv runs the plug-in on a private JACK server with the dummy driver until
+# asked to quit.
 # Usage: lv2-outside-tools.sh <bundle directory> <plug-in URI>
 set -u
 bundle="$(cd "$1" && pwd)"
@@ -31,22 +31,34 @@ grep -Eq "Author Email: *mailto:support@quillot.example" "$work/info" \
     || fail "the author's e-mail is not the company's address: $(grep -i "email" "$work/info")"
 echo "lv2info reads the bundle"
 
+# Each wait below is for its condition; the deadline (seconds) only guards against a hang.
+deadline=120
 jackd -n "$server" --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
 export JACK_DEFAULT_SERVER="$server"
-for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
-jack_lsp >/dev/null 2>&1 || fail "the dummy JACK server did not start: $(cat "$work/jackd.log")"
-
-timeout 5 jalv -i "$uri" >"$work/jalv.log" 2>&1 &
-jalv_pid=$!
-seen=""
-for _ in $(seq 40); do
-    if jack_lsp 2>/dev/null | grep -q "^harmovia:"; then seen=1; break; fi
+SECONDS=0
+until jack_lsp >/dev/null 2>&1; do
+    kill -0 "$jackd_pid" 2>/dev/null || fail "the dummy JACK server ended: $(cat "$work/jackd.log")"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the dummy JACK server did not start: $(cat "$work/jackd.log")"
     sleep 0.1
 done
+
+jalv -i "$uri" >"$work/jalv.log" 2>&1 &
+jalv_pid=$!
+SECONDS=0
+until jack_lsp 2>/dev/null | grep -q "^harmovia:audio_out_2"; do
+    kill -0 "$jalv_pid" 2>/dev/null || fail "jalv ended before its ports appeared: $(cat "$work/jalv.log")"
+    [ "$SECONDS" -lt "$deadline" ] || { kill "$jalv_pid"; fail "jalv's ports never appeared: $(cat "$work/jalv.log")"; }
+    sleep 0.1
+done
+# Patched to the server's playback, the plug-in runs in the server's cycle; then jalv is asked to
+# quit as a user would, and must end cleanly.
+jack_connect harmovia:audio_out_1 system:playback_1 || { kill "$jalv_pid"; fail "could not patch jalv's output"; }
+jack_lsp -c 2>/dev/null | grep -A1 "^harmovia:audio_out_1" | grep -q "system:playback_1" || { kill "$jalv_pid"; fail "jalv's output is not patched"; }
+kill -0 "$jalv_pid" 2>/dev/null || fail "jalv ended by itself: $(cat "$work/jalv.log")"
+kill -TERM "$jalv_pid"
 wait "$jalv_pid"
 status=$?
-[ -n "$seen" ] || fail "jalv's ports never appeared: $(cat "$work/jalv.log")"
-[ "$status" -eq 124 ] || fail "jalv ended by itself with $status before the time was up: $(cat "$work/jalv.log")"
+[ "$status" -eq 0 ] || fail "jalv did not end cleanly when asked to quit ($status): $(cat "$work/jalv.log")"
 grep -qi "error" "$work/jalv.log" && fail "jalv reported an error: $(cat "$work/jalv.log")"
-echo "jalv ran the plug-in on the JACK server for 5 seconds"
+echo "jalv ran the plug-in on the JACK server and quit cleanly"

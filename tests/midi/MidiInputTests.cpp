@@ -141,18 +141,20 @@ TEST (MidiInput, ABuiltInSongPlaysEveryEventOnceInBlocksOfChangingSize)
 
     std::string pulses; // '+' for a note-on, '-' for a note-off, in order
     const int sizes[] = { 480, 96, 1024, 33, 700, 1, 2048 };
-    for (int total = 0, i = 0; total < 4 * 96000; ++i) // four bars at 120 bpm and 48 kHz
+    const int fourBars = 4 * 96000; // at 120 bpm and 48 kHz; the last block ends there exactly
+    for (int total = 0, i = 0; total < fourBars; ++i)
     {
-        const int n = sizes[i % (int) std::size (sizes)];
+        const int n = std::min (sizes[i % (int) std::size (sizes)], fourBars - total);
         instrument.block ({}, n);
         total += n;
         for (const auto meta : instrument.cableA())
             if (meta.getMessage().isNoteOnOrOff())
                 pulses += meta.getMessage().isNoteOn() ? '+' : '-';
     }
-    EXPECT_EQ (pulses.find ("++"), std::string::npos) << pulses;
-    EXPECT_EQ (pulses.find ("--"), std::string::npos) << pulses;
-    EXPECT_GE (std::count (pulses.begin(), pulses.end(), '+'), 31) << pulses;
+    std::string everyPulseOnce; // 32 pulses, each ending before the next (the last at tick 372 of 384)
+    for (int pulse = 0; pulse < 32; ++pulse)
+        everyPulseOnce += "+-";
+    EXPECT_EQ (pulses, everyPulseOnce);
 }
 
 TEST (MidiInput, DeviceMidiArrivesThroughTheCollectorOfTheActiveDevice)
@@ -230,7 +232,47 @@ TEST (MidiInput, AValueHeldWhileTheDeviceListIsRebuiltElsewhereStaysAlive)
     deliverMessages();
 }
 
-TEST (MidiInput, SongPositionClockStartAndStopDriveTheTransport)
+// A song position pointer places the own clock; every sixth MIDI clock after it re-anchors the
+// clock at the tempo typed in, also under a play head that reports only time (JUCE's standalone
+// player), which must not take the clock over.
+TEST (MidiInput, ASongPositionAndSixClocksPlaceTheOwnClock)
+{
+    struct Case { const char* label; float bpm; bool timeOnlyPlayHead; double atPointer, afterSixClocks; };
+    const Case cases[] = {
+        // 16 sixteenths are 4 quarters, 96 clocks; a quarter is 24000 samples at 120 bpm, 28800 at
+        // 100 bpm; clock 102 is at 102/24 quarters.
+        { "120 bpm, no play head", 120.0f, false, 96000.0, 102000.0 },
+        { "100 bpm, a play head with only time", 100.0f, true, 115200.0, 122400.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        Instrument instrument (true);
+        auto& input = instrument.input();
+        auto& t = instrument.transport();
+        FakePlayHead head;
+        head.onlyTime = true;
+        if (c.timeOnlyPlayHead)
+            instrument.filter->setPlayHead (&head);
+        instrument.setInput (input.getMidiFromDeviceParameter(), L"VST host");
+        t.getBpmParameter()->setValue (c.bpm, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+        deliverMessages();
+        instrument.block ({}, 0);
+
+        instrument.block (hostMidi ({ { juce::MidiMessage::songPositionPointer (16), 0 } }), 0);
+        EXPECT_EQ (t.getRunningSampleCount(), c.atPointer);
+        EXPECT_EQ (input.getMidiClock(), 96);
+
+        for (int i = 0; i < 5; ++i)
+            instrument.block (hostMidi ({ { juce::MidiMessage::midiClock(), 0 } }), 0);
+        EXPECT_EQ (t.getRunningSampleCount(), c.atPointer) << "clocks 97..101 do not re-anchor";
+        instrument.block (hostMidi ({ { juce::MidiMessage::midiClock(), 0 } }), 0);
+        EXPECT_EQ (t.getRunningSampleCount(), c.afterSixClocks);
+        instrument.filter->setPlayHead (nullptr);
+    }
+}
+
+TEST (MidiInput, SongPositionStartAndStopDriveTheTransport)
 {
     Instrument instrument (true);
     auto& input = instrument.input();
@@ -239,16 +281,6 @@ TEST (MidiInput, SongPositionClockStartAndStopDriveTheTransport)
     t.getBpmParameter()->setValue (120.0f, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
     deliverMessages();
     instrument.block ({}, 0);
-
-    instrument.block (hostMidi ({ { juce::MidiMessage::songPositionPointer (16), 0 } }), 0);
-    EXPECT_EQ (t.getRunningSampleCount(), 96000.0);
-    EXPECT_EQ (input.getMidiClock(), 96);
-
-    for (int i = 0; i < 5; ++i)
-        instrument.block (hostMidi ({ { juce::MidiMessage::midiClock(), 0 } }), 0);
-    EXPECT_EQ (t.getRunningSampleCount(), 96000.0) << "clocks 97..101 do not re-anchor";
-    instrument.block (hostMidi ({ { juce::MidiMessage::midiClock(), 0 } }), 0);
-    EXPECT_EQ (t.getRunningSampleCount(), std::floor (48000.0 / 2.0 / 24.0 * 102.0));
 
     instrument.block (hostMidi ({ { juce::MidiMessage::songPositionPointer (32), 0 } }), 0);
     t.setRunningSampleCount (1.0);
@@ -273,32 +305,65 @@ TEST (MidiInput, SongPositionClockStartAndStopDriveTheTransport)
     EXPECT_TRUE (t.getIsTransportStopped());
 }
 
-// Hostile MIDI from a host: none of it may crash, leave nonsense behind, or run the position
-// off the end of the sample range.
+namespace
+{
+    using Bytes = std::vector<juce::uint8>;
+    using Event = std::pair<Bytes, int>; // the bytes and the sample position
+
+    std::vector<Event> eventsOf (const juce::MidiBuffer& buffer)
+    {
+        std::vector<Event> out;
+        for (const auto meta : buffer)
+            out.push_back ({ Bytes (meta.data, meta.data + meta.numBytes), meta.samplePosition });
+        return out;
+    }
+}
+
+// Hostile MIDI from a host: none of it may crash, reach the modules behind the input, or run the
+// position off the end of the sample range; the well-formed messages among it pass unchanged. Each
+// case's events lie at samples 0, 1, 2... (beyond the block of 480 from 480 on, and in the next
+// 600 again), and a well-formed note on channel 5 follows at sample 479. A MidiBuffer keeps what
+// its first byte makes a message: data bytes without a status never get in, a message longer than
+// its status says is cut, an unterminated sysex keeps its bytes.
 TEST (MidiInput, HostileHostMidiChangesNothingItShouldNot)
 {
-    struct Case { const char* label; std::vector<std::vector<juce::uint8>> events; };
-    std::vector<juce::uint8> hugeSysex (70000, 0x42);
-    hugeSysex.front() = 0xF0;
-    hugeSysex.back() = 0xF7;
-    const Case cases[] = {
-        { "data bytes without status", { { 0x3C, 0x40 }, { 0x40 } } },
-        { "note number and velocity above 127", { { 0x90, 0xFF, 0xFF }, { 0x80, 0x80, 0x00 } } },
-        { "truncated channel messages", { { 0x90 }, { 0xE0, 0x10 } } },
-        { "unterminated and empty sysex", { { 0xF0, 0x7E, 0x7F }, { 0xF0, 0xF7 }, { 0xF7 } } },
-        { "huge sysex", { hugeSysex } },
-        { "song position at its maximum", { { 0xF2, 0x7F, 0x7F }, { 0xF8 }, { 0xFA } } },
-        { "song position with bad data bytes", { { 0xF2, 0xFF, 0xFF } } },
-        { "truncated song position", { { 0xF2 } } },
-        { "undefined system bytes", { { 0xF4 }, { 0xF5 }, { 0xF9 }, { 0xFD }, { 0xFF } } },
-        { "a storm of clocks", std::vector<std::vector<juce::uint8>> (3000, std::vector<juce::uint8> { 0xF8 }) },
+    struct Case { const char* label; std::vector<Bytes> events; std::vector<Event> left; };
+    const auto sysexOf = [] (size_t size)
+    {
+        Bytes sysex (size, 0x42);
+        sysex.front() = 0xF0;
+        sysex.back() = 0xF7;
+        return sysex;
     };
+    const auto hugeSysex = sysexOf (70000), largeSysex = sysexOf (65000);
+    std::vector<Event> clocksInTheBlock; // 3000 clocks at 0..599 five times over: 480 of each 600 are in the block
+    for (int round = 0; round < 5; ++round)
+        for (int position = 0; position < 480; ++position)
+            clocksInTheBlock.push_back ({ { 0xF8 }, position });
+    std::sort (clocksInTheBlock.begin(), clocksInTheBlock.end(), [] (const Event& a, const Event& b) { return a.second < b.second; });
+    const Case cases[] = {
+        { "data bytes without status", { { 0x3C, 0x40 }, { 0x40 } }, {} },
+        { "note number and velocity above 127", { { 0x90, 0xFF, 0xFF }, { 0x80, 0x80, 0x00 } }, {} },
+        { "truncated channel messages", { { 0x90 }, { 0xE0, 0x10 } }, {} },
+        { "unterminated and empty sysex", { { 0xF0, 0x7E, 0x7F }, { 0xF0, 0xF7 }, { 0xF7 } }, { { { 0xF0, 0xF7 }, 1 }, { { 0xF7 }, 2 } } },
+        { "huge sysex (the buffer takes none of 64 KiB or more)", { hugeSysex }, {} },
+        { "large sysex", { largeSysex }, { { largeSysex, 0 } } },
+        { "song position at its maximum", { { 0xF2, 0x7F, 0x7F }, { 0xF8 }, { 0xFA } },
+          { { { 0xF2, 0x7F, 0x7F }, 0 }, { { 0xF8 }, 1 }, { { 0xFA }, 2 } } },
+        { "song position with bad data bytes", { { 0xF2, 0xFF, 0xFF } }, {} },
+        { "truncated song position", { { 0xF2 } }, {} },
+        { "undefined system bytes", { { 0xF4 }, { 0xF5 }, { 0xF9 }, { 0xFD }, { 0xFF } },
+          { { { 0xF4 }, 0 }, { { 0xF5 }, 1 }, { { 0xF9 }, 2 }, { { 0xFD }, 3 } } },
+        { "a storm of clocks", std::vector<Bytes> (3000, Bytes { 0xF8 }), clocksInTheBlock },
+    };
+    const Event note { { 0x94, 60, 100 }, 479 };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
         for (int channel : { 0, 5 })
         {
+            SCOPED_TRACE ("channel filter " + std::to_string (channel));
             Instrument instrument (true);
             auto& input = instrument.input();
             instrument.setInput (input.getMidiFromDeviceParameter(), L"VST host");
@@ -311,29 +376,28 @@ TEST (MidiInput, HostileHostMidiChangesNothingItShouldNot)
             int position = 0;
             for (const auto& bytes : c.events)
                 midi.addEvent (bytes.data(), (int) bytes.size(), (position++) % 600);
+            midi.addEvent (note.first.data(), 3, note.second);
+            auto expected = c.left;
+            expected.push_back (note);
             for (int block = 0; block < 3; ++block)
             {
                 instrument.block (midi);
                 deliverMessages();
+                EXPECT_EQ (eventsOf (instrument.cableA()), expected) << "block " << block;
             }
-            EXPECT_GE (input.getLastNoteNumber(), 0);
-            EXPECT_LE (input.getLastNoteNumber(), 127);
-            EXPECT_GE (input.getLastChannel(), 0);
-            EXPECT_LE (input.getLastChannel(), 16);
+            EXPECT_EQ (input.getLastNoteNumber(), 60);
+            EXPECT_EQ (input.getLastChannel(), 5);
             EXPECT_TRUE (std::isfinite (instrument.transport().getRunningSampleCount()));
-            for (const auto meta : instrument.cableA())
-            {
-                EXPECT_GE (meta.samplePosition, 0);
-                EXPECT_LT (meta.samplePosition, 480);
-            }
             instrument.block ({}); // still runs after all of it
         }
     }
 }
 
+// What a host or a device delivers is cleaned before anything reads it: exactly the well-formed
+// messages stay, in their order and at their positions.
 TEST (MidiInput, OnlyWellFormedMessagesGetIn)
 {
-    struct Case { std::vector<juce::uint8> bytes; bool wellFormed; };
+    struct Case { Bytes bytes; bool wellFormed; };
     const Case cases[] = {
         { { 0x90, 60, 100 }, true }, { { 0x90, 60 }, false }, { { 0x90 }, false }, { { 0x90, 0xFF, 0x10 }, false },
         { { 0xC3, 5 }, true }, { { 0xC3, 5, 6 }, false }, { { 0xE0, 0x10 }, false }, { { 0x3C, 0x40 }, false },
@@ -341,12 +405,23 @@ TEST (MidiInput, OnlyWellFormedMessagesGetIn)
         { { 0xF0, 0x7E, 0x7F }, false }, { { 0xFF, 0x2F, 0x00 }, false }, { { 0xF7 }, true },
     };
     juce::MidiBuffer buffer, scratch;
+    int position = 0;
     for (const auto& c : cases)
     {
         EXPECT_EQ (VekMidiHelper::isWellFormed (c.bytes.data(), (int) c.bytes.size()), c.wellFormed) << (int) c.bytes[0];
-        buffer.addEvent (c.bytes.data(), (int) c.bytes.size(), 0);
+        buffer.addEvent (c.bytes.data(), (int) c.bytes.size(), position++);
     }
     VekMidiHelper::removeMalformedEvents (buffer, scratch);
-    for (const auto meta : buffer)
-        EXPECT_TRUE (VekMidiHelper::isWellFormed (meta.data, meta.numBytes));
+    // The buffer itself cut the program change with a third byte to its two ({ 0xC3, 5 } at 5),
+    // kept none of the status-less bytes, and cut the meta event to { 0xFF, 0x2F }.
+    const std::vector<Event> left = { { { 0x90, 60, 100 }, 0 }, { { 0xC3, 5 }, 4 }, { { 0xC3, 5 }, 5 }, { { 0xF8 }, 8 },
+                                      { { 0xF2, 0x10, 0x00 }, 9 }, { { 0xF0, 0x7E, 0xF7 }, 11 }, { { 0xF7 }, 14 } };
+    EXPECT_EQ (eventsOf (buffer), left);
+
+    juce::MidiBuffer clean;
+    clean.addEvent (juce::MidiMessage::noteOn (2, 64, 0.5f), 3);
+    clean.addEvent (juce::MidiMessage::midiClock(), 7);
+    const auto before = eventsOf (clean);
+    VekMidiHelper::removeMalformedEvents (clean, scratch);
+    EXPECT_EQ (eventsOf (clean), before) << "a clean buffer stays as it is";
 }

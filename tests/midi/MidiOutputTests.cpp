@@ -69,30 +69,39 @@ TEST (MidiOutput, ChannelMessagesMoveToTheOutputChannelSystemMessagesStay)
     EXPECT_TRUE (hostSeen.isEmpty()) << "destination synth: the host hears nothing";
 }
 
-TEST (MidiOutput, ChangingTheDestinationSilencesTheOldOne)
+// A change of destination or of channel silences what the old one was playing: sixteen
+// all-notes-off on the old channel, and nothing else, in the block of the change; after it, the
+// notes go where the new setting says, and the host hears nothing of the built-in synth's notes.
+TEST (MidiOutput, ChangingTheDestinationOrTheChannelSilencesTheOldOne)
 {
-    Instrument instrument;
-    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 0 } });
-    instrument.setOnly (instrument.output().getMidiToDeviceParameter(), L"Not connected");
-    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 62, 0.8f), 0 } });
-    EXPECT_EQ (allNotesOffOn (instrument.cableC(), 1), 16) << "the old destination hears sixteen all-notes-off";
-    EXPECT_EQ ((int) seen (instrument.cableC()).size(), 16) << "and nothing else";
-    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 64, 0.8f), 0 } });
-    EXPECT_TRUE (instrument.cableC().isEmpty());
-    EXPECT_TRUE (hostSeen.isEmpty());
-}
-
-TEST (MidiOutput, ChangingTheChannelSilencesTheOldChannel)
-{
-    Instrument instrument;
-    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 0 } });
-    instrument.setOnly (instrument.output().getMidiToChannelParameter(), L"2");
-    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 62, 0.8f), 0 } });
-    EXPECT_EQ (allNotesOffOn (instrument.cableC(), 1), 16);
-    runOutput (instrument, { { juce::MidiMessage::noteOn (1, 64, 0.8f), 0 } });
-    const auto out = seen (instrument.cableC());
-    ASSERT_EQ (out.size(), 1u);
-    EXPECT_EQ (out[0].channel, 2);
+    struct Case
+    {
+        const char* what;
+        std::function<VekParameter* (VekMidiOutputModule&)> parameter;
+        const wchar_t* value;
+        std::vector<int> channelsAfter; // of the events in the block after the change
+    };
+    const Case cases[] = {
+        { "destination", [] (VekMidiOutputModule& o) { return o.getMidiToDeviceParameter(); }, L"Not connected", {} },
+        { "channel", [] (VekMidiOutputModule& o) { return o.getMidiToChannelParameter(); }, L"2", { 2 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Instrument instrument;
+        runOutput (instrument, { { juce::MidiMessage::noteOn (1, 60, 0.8f), 0 } });
+        instrument.setOnly (c.parameter (instrument.output()), c.value);
+        runOutput (instrument, { { juce::MidiMessage::noteOn (1, 62, 0.8f), 0 } });
+        EXPECT_EQ (allNotesOffOn (instrument.cableC(), 1), 16) << "the old one hears sixteen all-notes-off";
+        EXPECT_EQ ((int) seen (instrument.cableC()).size(), 16) << "and nothing else";
+        EXPECT_TRUE (hostSeen.isEmpty());
+        runOutput (instrument, { { juce::MidiMessage::noteOn (1, 64, 0.8f), 0 } });
+        std::vector<int> channels;
+        for (const auto& s : seen (instrument.cableC()))
+            channels.push_back (s.channel);
+        EXPECT_EQ (channels, c.channelsAfter);
+        EXPECT_TRUE (hostSeen.isEmpty());
+    }
 }
 
 // A host may run a block without samples (to flush parameters): it can carry no event, so the

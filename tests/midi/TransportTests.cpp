@@ -240,20 +240,7 @@ TEST (Transport, APlayHeadReportingOnlyTimeLeavesTheOwnClockInCharge)
     }
     ASSERT_EQ (onsets.size(), 3u);
     EXPECT_EQ (onsets[2] - onsets[1], 14400);
-
-    // MIDI clock is followed: six clocks after a song position pointer re-anchor the own clock.
-    instrument.setInput (input.getMidiFromDeviceParameter(), L"VST host");
-    juce::MidiBuffer pointer;
-    pointer.addEvent (juce::MidiMessage::songPositionPointer (16), 0);
-    instrument.block (pointer, 0);
-    EXPECT_EQ (t.getRunningSampleCount(), 16 * 0.25 * 28800.0);
-    for (int i = 0; i < 6; ++i)
-    {
-        juce::MidiBuffer clock;
-        clock.addEvent (juce::MidiMessage::midiClock(), 0);
-        instrument.block (clock, 0);
-    }
-    EXPECT_EQ (t.getRunningSampleCount(), std::floor (28800.0 / 24.0 * 102.0));
+    // MIDI clock under such a play head: MidiInput.ASongPositionAndSixClocksPlaceTheOwnClock.
     instrument.filter->setPlayHead (nullptr);
 }
 

@@ -68,18 +68,16 @@ TEST (Concurrency, ProcessingWhileTheHostChangesEverything)
         }
     });
 
-    const auto until = juce::Time::getMillisecondCounter() + 2000;
-    while (juce::Time::getMillisecondCounter() < until)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    // Everything runs side by side until each thread has done enough, however slow the machine
+    // (the thread-sanitized pass runs this too); the deadline only guards against a deadlock.
+    const auto enough = [&] { return blocks >= 500 && changes >= 5000 && states >= 20; };
+    const bool done = runMessagesUntil (enough, 300000);
     stop = true;
     audio.join();
     parameters.join();
     state.join();
     deliverMessages();
-
-    EXPECT_GT (blocks.load(), 10);
-    EXPECT_GT (changes.load(), 100);
-    EXPECT_GT (states.load(), 2);
+    EXPECT_TRUE (done) << "after five minutes only " << blocks << " blocks, " << changes << " changes, " << states << " state round trips";
 
     // The bank is still whole. A state captured while values were changing may hold a chord its
     // program's chord filter no longer lists; loading settles that once, after which saving and

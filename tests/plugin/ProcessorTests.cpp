@@ -277,10 +277,15 @@ TEST (Processor, AHostParameterNamesTheValueItIsAskedAbout)
     auto* space = instrument.filter->getParameters()[1];
     ASSERT_EQ (space->getName (64), "Space");
     const auto current = space->getCurrentValueAsText();
-    auto* domain = instrument.space().getSpaceParameter()->getDomain();
-    for (float value : { 0.0f, 0.5f, 1.0f })
-        EXPECT_EQ (space->getText (value, 64), juce::String (domain->getByHostValue (value)->getDisplayValue().c_str())) << value;
-    EXPECT_NE (space->getText (0.0f, 64), space->getText (1.0f, 64));
+    // Fifty spaces: five named ones, then the 45 lattices [a:b] of coprime a < b <= 12 by a, then b.
+    // On a VST2 host's scale value i owns i/50 up to (i + 1)/50.
+    struct Case { float value; const char* text; };
+    const Case cases[] = {
+        { 0.0f, "Octaves" }, { 0.019f, "Octaves" }, { 0.021f, "2 x Oct" }, { 0.09f, "Balzano" }, { 0.11f, "[1:2]" },
+        { 0.5f, "[3:10]" }, { 0.979f, "[10:11]" }, { 0.99f, "[11:12]" }, { 1.0f, "[11:12]" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (space->getText (c.value, 64), c.text) << c.value;
     EXPECT_EQ (space->getCurrentValueAsText(), current) << "asking changes nothing";
 }
 

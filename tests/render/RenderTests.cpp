@@ -1,6 +1,8 @@
 // harmovia-render as a user runs it: the built program, its files and its exit codes.
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
+#include "TestSupport.h"
+#include "plugin/VekHarmoviaFilter.h"
 #include <map>
 #include <set>
 
@@ -93,6 +95,70 @@ TEST (Render, AMelodyBecomesMajorTriadsAndSound)
 
 // The chord file must line up with the melody it came from: each chord starts where its note
 // does, moved at most to the start of the block that carried the note.
+// A musician's own files: a bank whose chord program was renamed, picked by its new name, and a
+// preset of that program loaded into the program that plays single notes. Both render the chord
+// program's major triads. The bank and the preset are written by the processor, as the editor's
+// file menu writes them.
+TEST (Render, ABankAndAPresetOfTheMusiciansOwnChooseThePrograms)
+{
+    TempFolder temp;
+    const auto bankFile = temp.file ("mine.fxb"), presetFile = temp.file ("triads.fxp");
+    {
+        auto filter = VekHarmoviaFilter::createAs (juce::AudioProcessor::wrapperType_VST);
+        deliverMessages();
+        ASSERT_EQ (filter->getProgramName (1), "EDU-C Major Chord");
+        filter->changeProgramName (1, "My triads");
+        filter->setCurrentProgram (1);
+        deliverMessages();
+        ASSERT_TRUE (filter->saveProgramBank (bankFile));
+        ASSERT_TRUE (filter->saveProgram (presetFile));
+        filter.reset();
+        deliverMessages();
+    }
+
+    const auto triadsIn = [] (const juce::File& midi)
+    {
+        std::map<double, std::set<int>> chords;
+        for (const auto* e : noteOnsOf (midi))
+            chords[e->message.getTimeStamp()].insert (e->message.getNoteNumber());
+        int triads = 0, others = 0;
+        for (const auto& [time, notes] : chords)
+        {
+            const int root = *notes.begin();
+            (notes == std::set<int> { root, root + 4, root + 7 } ? triads : others)++;
+        }
+        return std::make_pair (triads, others);
+    };
+    struct Case { const char* what; juce::StringArray choice; };
+    const Case cases[] = {
+        { "renamed program from the bank", { "--bank", bankFile.getFullPathName(), "--program", "My triads" } },
+        { "preset into program 0", { "--program", "0", "--preset", presetFile.getFullPathName() } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto out = temp.file ("chords.mid");
+        out.deleteFile();
+        juce::StringArray args { "--song", juce::String::fromUTF8 (gymnopedie), "--trigger", "Midi triggers note", "--midi-out", out.getFullPathName() };
+        args.addArray (c.choice);
+        const auto run = render (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto [triads, others] = triadsIn (out);
+        EXPECT_GT (triads, 20);
+        EXPECT_EQ (others, 0);
+    }
+
+    // The name is the bank's own: without it the factory bank has no such program, and program 0
+    // without the preset plays single notes.
+    const auto unknown = render ({ "--song", "Greensleeves", "--program", "My triads", "--midi-out", temp.file ("x.mid").getFullPathName() });
+    EXPECT_EQ (unknown.exitCode, 1) << unknown.output;
+    EXPECT_TRUE (unknown.output.contains ("unknown program")) << unknown.output;
+    const auto plain = render ({ "--song", juce::String::fromUTF8 (gymnopedie), "--program", "0", "--trigger", "Midi triggers note",
+                                 "--midi-out", temp.file ("single.mid").getFullPathName() });
+    ASSERT_EQ (plain.exitCode, 0) << plain.output;
+    EXPECT_EQ (triadsIn (temp.file ("single.mid")).first, 0) << "no triads without the preset";
+}
+
 TEST (Render, ChordsInTheMidiFileStartWithTheirNotes)
 {
     struct Case { int format, division; double tempo; int numerator, denominator; };

@@ -112,13 +112,16 @@ TEST (Synth, GainDomainAndItsRamp)
     const float from = (float) std::pow (10.0, -4.0 / 20.0) * 0.65f, to = 0.65f;
     const auto plain = render (1.0f, 1.0f);
     const auto ramped = render (from, to);
+    int compared = 0;
     for (int i = 40; i < 480; i += 37)
     {
         if (std::abs (plain.getSample (0, i)) > 1e-3f)
         {
             EXPECT_NEAR (ramped.getSample (0, i) / plain.getSample (0, i), from + (to - from) * i / 480.0f, 1e-3f) << i;
+            ++compared;
         }
     }
+    EXPECT_EQ (compared, 12) << "the note sounds at every sample looked at (40, 77, ... 447)";
 }
 
 TEST (Synth, SilenceCarriesOneTinySample)

@@ -411,17 +411,29 @@ TEST (Controls, ImageButtonsTakeTheSkinsColoursAndFlashUntilStopped)
         EXPECT_EQ (button.findColour (juce::DrawableButton::backgroundOnColourId), buttonColour);
     }
 
+    // The flashing runs on the button's timer (a private base, reached here with a cast): its
+    // interval is the one asked for, and each tick turns the button on or off in turn.
     VekDrawableButton start ("start", juce::DrawableButton::ImageOnButtonBackground);
-    start.setIsFlashing (true, 5);
+    auto& timer = (juce::Timer&) start;
+    EXPECT_FALSE (timer.isTimerRunning());
+    start.setIsFlashing (true, 250);
+    EXPECT_TRUE (timer.isTimerRunning());
+    EXPECT_EQ (timer.getTimerInterval(), 250);
     start.setIsFlashing (true, 500); // already flashing: keeps its interval
-    std::set<bool> seen;
-    for (int i = 0; i < 500 && seen.size() < 2; ++i) // a loaded machine may delay the timer
+    EXPECT_EQ (timer.getTimerInterval(), 250);
+    EXPECT_FALSE (start.getToggleState()) << "it starts off";
+    std::vector<bool> states;
+    for (int tick = 0; tick < 4; ++tick)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        seen.insert (start.getToggleState());
+        timer.timerCallback();
+        states.push_back (start.getToggleState());
     }
-    EXPECT_EQ (seen.size(), 2u) << "on and off in turn";
+    EXPECT_EQ (states, (std::vector<bool> { true, false, true, false })) << "on and off in turn, one change a tick";
+    timer.timerCallback();
     start.setIsFlashing (false);
     EXPECT_FALSE (start.getIsFlashing());
-    EXPECT_FALSE (start.getToggleState()) << "stopping leaves it off";
+    EXPECT_FALSE (timer.isTimerRunning());
+    EXPECT_FALSE (start.getToggleState()) << "stopping leaves it off, also in its on phase";
+    start.setIsFlashing (true);
+    EXPECT_EQ (timer.getTimerInterval(), 500) << "by default twice a second";
 }

@@ -147,18 +147,17 @@ TEST (Editor, AnotherOpenEditorFollowsAZoomChange)
         editor->setVisible (true);
     }
     deliverMessages();
-    a.dragTo (2002, 1110);
-    deliverMessages();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-
     auto& other = *b.editor;
+    auto* peer = other.getPeer();
+    ASSERT_NE (peer, nullptr) << "an editor on the desktop has a window";
+    a.dragTo (2002, 1110);
+    // The window's new size comes back from the X server: wait for it (the deadline only guards
+    // against a hang).
+    EXPECT_TRUE (runMessagesUntil ([&] { return peer->getBounds().getWidth() == 2002; })) << "the window shows the zoom";
+    EXPECT_EQ (peer->getBounds().getWidth(), 2002);
     EXPECT_FLOAT_EQ (other.getZoom(), 2.0f);
     EXPECT_EQ (other.getBounds().withZeroOrigin(), other.getPreferredWindowSize());
     EXPECT_EQ (other.getGridPanel()->getBounds(), juce::Rectangle<int> (7, 43, 690, 434)) << "the panels are laid out again";
-    if (auto* peer = other.getPeer())
-    {
-        EXPECT_EQ (peer->getBounds().getWidth(), 2002) << "the window shows the zoom";
-    }
 }
 
 TEST (Editor, TheWheelStepsTheFocusedParameterAndWraps)

@@ -83,7 +83,11 @@ TEST (Header, TransportButtonsAndTheSongPosition)
         run (*step.button);
         EXPECT_EQ (transport.getIsTransportArmed(), step.armed);
         EXPECT_EQ (transport.getIsTransportPlaying(), step.playing);
-        EXPECT_EQ (start.getIsFlashing(), step.flashing) << "armed: blinking twice a second";
+        EXPECT_EQ (start.getIsFlashing(), step.flashing) << "armed: blinking";
+        if (step.flashing)
+        {
+            EXPECT_EQ (((juce::Timer&) start).getTimerInterval(), 500) << "on and off in turn, a change twice a second";
+        }
         if (! step.flashing)
         {
             EXPECT_EQ (start.getToggleState(), step.on) << "playing: steadily on";
@@ -109,8 +113,9 @@ TEST (Header, TempoAndMetreFieldsAreEditableOnlyInTheStandalone)
     auto& header = w.header();
     ASSERT_TRUE (header.getTimeSignatureLabel().isEditableOnSingleClick());
     auto& transport = w.instrument.transport();
+    // A number alone is the beats of the bar: the beat unit stays.
     struct Case { const char* typed; int numerator, denominator; };
-    for (const auto& c : { Case { "7/8", 7, 8 }, Case { "3", 3, 3 }, Case { "5/4", 5, 4 } })
+    for (const auto& c : { Case { "7/8", 7, 8 }, Case { "3", 3, 8 }, Case { "5/4", 5, 4 }, Case { "6", 6, 4 } })
     {
         header.getTimeSignatureLabel().setText (c.typed, juce::sendNotificationSync);
         deliverMessages();
@@ -191,6 +196,68 @@ TEST (Header, ProgramFilesThroughTheFileDialogs)
     deliverMessages();
     EXPECT_TRUE (bank.getFile().existsAsFile());
     EXPECT_EQ (header.getLastUsedFileName (".fxb"), bank.getFile());
+}
+
+// What the file menu saves it loads back: a bank brings back every name and the current program,
+// a preset its program's settings and name into the program chosen now; the program list shows it.
+TEST (Header, ABankAndAPresetSavedComeBackWhenLoaded)
+{
+    WithHeader w (true);
+    auto& filter = *w.instrument.filter;
+    auto& header = w.header();
+    const auto programList = [&]
+    {
+        juce::StringArray names;
+        auto& box = header.getProgramCombo()->getComboBox();
+        for (int i = 0; i < box.getNumItems(); ++i)
+            names.add (box.getItemText (i));
+        return names;
+    };
+    const auto originalSeven = filter.getProgramName (7);
+    filter.setCurrentProgram (3);
+    filter.changeProgramName (3, "Evening set");
+    deliverMessages();
+
+    juce::TemporaryFile bank (".fxb"), preset (".fxp");
+    w.answerFilesWith (bank.getFile());
+    header.runMenuItem (120);
+    deliverMessages();
+    w.answerFilesWith (preset.getFile());
+    header.runMenuItem (121);
+    deliverMessages();
+    ASSERT_TRUE (bank.getFile().existsAsFile());
+    ASSERT_TRUE (preset.getFile().existsAsFile());
+
+    filter.changeProgramName (3, "Changed");
+    filter.changeProgramName (7, "Also changed");
+    filter.setCurrentProgram (7);
+    deliverMessages();
+    w.answerFilesWith (bank.getFile());
+    header.runMenuItem (110);
+    deliverMessages();
+    EXPECT_EQ (w.takeErrorBox(), juce::String()) << "no error";
+    EXPECT_EQ (filter.getCurrentProgram(), 3);
+    EXPECT_EQ (filter.getProgramName (3), "Evening set");
+    EXPECT_EQ (filter.getProgramName (7), originalSeven);
+    const auto list = programList();
+    ASSERT_EQ (list.size(), 128);
+    EXPECT_EQ (list[3], "Evening set");
+    EXPECT_EQ (list[7], originalSeven);
+    EXPECT_EQ (header.getProgramCombo()->getComboBox().getText(), "Evening set");
+
+    filter.setCurrentProgram (9);
+    deliverMessages();
+    const auto originalNine = filter.getProgramName (9);
+    ASSERT_NE (originalNine, "Evening set");
+    w.answerFilesWith (preset.getFile());
+    header.runMenuItem (111);
+    deliverMessages();
+    EXPECT_EQ (w.takeErrorBox(), juce::String()) << "no error";
+    EXPECT_EQ (filter.getCurrentProgram(), 9) << "a preset loads into the program chosen";
+    EXPECT_EQ (filter.getProgramName (9), "Evening set");
+    EXPECT_EQ (filter.getProgramName (3), "Evening set") << "the program it came from stays";
+    EXPECT_EQ (programList()[9], "Evening set");
+    EXPECT_EQ (header.getProgramCombo()->getComboBox().getText(), "Evening set");
 }
 
 // A file dialog opens in the folder last used for its kind of file, else in the home folder (never

@@ -258,13 +258,26 @@ TEST (MidiPanel, ADialogClosedBeforeADeviceChangeIsNotCalled)
     w.panel().getMidiSettingsDialog()->closeButtonPressed();
     deliverMessages();
     ASSERT_EQ (w.panel().getMidiSettingsDialog(), nullptr);
+    auto inputItems = WithMidiPanel::itemsOf (w.combo (1));
+    EXPECT_TRUE (inputItems.contains ("Keys")) << "the device ticked in the dialog is listed when it closes";
+    EXPECT_FALSE (inputItems.contains ("Pads"));
 
+    // Changes made elsewhere (a state loaded) reach no closed dialog; the next one shows them.
     auto& manager = *w.inputs().getDeviceManager();
     manager.setMidiInputEnabled ("Pads", true);
     manager.setMidiInputEnabled ("Keys", false);
     w.outputs().getMidiDeviceManager()->setMidiOutputEnabled ("Synth", true);
     deliverMessages();
-    EXPECT_TRUE (manager.isMidiInputEnabled ("Pads"));
+    EXPECT_EQ (w.panel().getMidiSettingsDialog(), nullptr) << "nothing brought the dialog back";
+
+    w.panel().showMidiSettingsDialog();
+    ASSERT_NE (w.selector(), nullptr);
+    w.panel().getMidiSettingsDialog()->closeButtonPressed();
+    deliverMessages();
+    inputItems = WithMidiPanel::itemsOf (w.combo (1));
+    EXPECT_TRUE (inputItems.contains ("Pads"));
+    EXPECT_FALSE (inputItems.contains ("Keys"));
+    EXPECT_TRUE (WithMidiPanel::itemsOf (w.combo (5)).contains ("Synth"));
 }
 
 // The editor may close (the host closes its window) while the dialog is open: the dialog goes

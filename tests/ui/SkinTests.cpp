@@ -28,38 +28,43 @@ namespace
     const char* square = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\"><rect x=\"2\" y=\"2\" width=\"20\" height=\"20\" fill=\"#f2d230\"/></svg>";
 }
 
+// The colours are derived from two base colours, a dark grey background and a yellow accent: the
+// table here holds what a person sees, worked out from those two by hand.
 TEST (Skin, TheColourTableFollowsTheTwoBaseColours)
 {
     VekHarmoviaLookAndFeel skin;
-    const auto background = juce::Colour (0xff808080).darker (0.9f);
-    const auto accent = juce::Colour (0xff6acdfe).withHue (0.14f).withSaturation (0.8f);
-    struct Row { int id; juce::Colour expected; };
+    const juce::uint32 background = 0xff434343; // grey 0x80 darkened by 0.9: 128 / 1.9
+    const juce::uint32 accent = 0xfffedd33;     // hue 0.14, saturation 0.8 at the brightness of 0xff6acdfe
+    struct Row { int id; juce::uint32 expected; };
     const Row rows[] = {
-        { juce::AlertWindow::backgroundColourId, background.brighter (0.2f) },
-        { juce::AlertWindow::textColourId, juce::Colour (0xffd3d3d3) },
-        { juce::AlertWindow::outlineColourId, background.brighter (0.2f).brighter (0.2f) },
-        { juce::Label::backgroundColourId, juce::Colour (0x00000000) },
-        { juce::Label::textColourId, juce::Colour (0xffd3d3d3) },
+        { juce::AlertWindow::backgroundColourId, 0xff626262 }, // the background brightened by 0.2: 255 - 188 / 1.2
+        { juce::AlertWindow::textColourId, 0xffd3d3d3 },
+        { juce::AlertWindow::outlineColourId, 0xff7c7c7c },    // and once more: 255 - 157 / 1.2
+        { juce::Label::backgroundColourId, 0x00000000 },
+        { juce::Label::textColourId, 0xffd3d3d3 },
         { juce::ComboBox::textColourId, accent },
         { juce::ComboBox::backgroundColourId, background },
         { juce::ComboBox::buttonColourId, background },
         { juce::TextButton::buttonColourId, background },
-        { juce::TextButton::buttonOnColourId, accent.withAlpha (0.5f) },
-        { juce::TextButton::textColourOnId, juce::Colour (0xffd3d3d3) },
+        { juce::TextButton::buttonOnColourId, 0x80fedd33 },    // the accent at half opacity
+        { juce::TextButton::textColourOnId, 0xffd3d3d3 },
         { juce::TextEditor::highlightedTextColourId, background },
-        { juce::Slider::trackColourId, juce::Colour (0xff3c3c3c) },
+        { juce::Slider::trackColourId, 0xff3c3c3c },
         { juce::Slider::rotarySliderFillColourId, accent },
-        { juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xffff0000) },
-        { juce::ScrollBar::thumbColourId, background.brighter (0.8f) },
-        { juce::PopupMenu::backgroundColourId, juce::Colour (0xfff5f5f5) },
-        { juce::PopupMenu::textColourId, juce::Colour (0xff555555) },
-        { juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff555555).withMultipliedAlpha (0.2f) },
-        { juce::TooltipWindow::textColourId, juce::Colour (0xff555555) },
-        { juce::DirectoryContentsDisplayComponent::textColourId, juce::Colour (0xffd3d3d3) },
+        { juce::Slider::rotarySliderOutlineColourId, 0xffff0000 },
+        { juce::ScrollBar::thumbColourId, 0xff969696 },        // the background brightened by 0.8: 255 - 188 / 1.8
+        { juce::PopupMenu::backgroundColourId, 0xfff5f5f5 },
+        { juce::PopupMenu::textColourId, 0xff555555 },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0x33555555 }, // the menu's text colour at a fifth
+        { juce::TooltipWindow::textColourId, 0xff555555 },
+        { juce::DirectoryContentsDisplayComponent::textColourId, 0xffd3d3d3 },
     };
     for (const auto& row : rows)
-        EXPECT_EQ (skin.findColour (row.id).getARGB(), row.expected.getARGB()) << juce::String::toHexString (row.id);
-    EXPECT_EQ (juce::Colour (0xff6acdfe).withHue (0.14f).withSaturation (0.8f).getHue() < 0.2f, true) << "a yellow accent";
+        EXPECT_EQ (juce::String::toHexString ((int) skin.findColour (row.id).getARGB()), juce::String::toHexString ((int) row.expected))
+            << juce::String::toHexString (row.id);
+    const auto skinAccent = skin.findColour (juce::Slider::rotarySliderFillColourId);
+    EXPECT_GT (skinAccent.getHue(), 0.1f) << "a yellow accent, neither orange";
+    EXPECT_LT (skinAccent.getHue(), 0.2f) << "nor green";
 }
 
 // A missing font would silently change every picture: the skin's typeface must really be the one
