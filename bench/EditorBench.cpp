@@ -2,7 +2,7 @@
 // audio thread's blocks cost while the message thread keeps opening editors and turning
 // parameters through the controls. Run under a display (xvfb-run).
 #include "SongInstance.h"
-#include "core/VekHarmoviaModule.h"
+#include "instrument/VekHarmoviaModule.h"
 #include "space/VekSpaceModule.h"
 #include "synth/VekSynthModule.h"
 #include "ui/VekHarmoviaEditor.h"

@@ -1,5 +1,5 @@
 #include "SongInstance.h"
-#include "core/VekHarmoviaModule.h"
+#include "instrument/VekHarmoviaModule.h"
 #include "midi/VekTransportModule.h"
 #include "space/VekSpaceModule.h"
 #include <algorithm>

@@ -1,17 +1,17 @@
 # The engine's sources (the instrument without any host or window), folder by folder.
 set(HARMOVIA_ENGINE_SOURCES
-    engine/core/VekConversion.cpp
-    engine/core/VekFocusController.cpp
-    engine/core/VekHarmoviaModule.cpp
-    engine/core/VekHelpModule.cpp
-    engine/core/VekHost.cpp
-    engine/core/VekMessage.cpp
-    engine/core/VekMessageQueue.cpp
-    engine/core/VekMessageThreadHold.cpp
-    engine/core/VekModule.cpp
-    engine/core/VekModuleContainer.cpp
-    engine/core/VekModuleState.cpp
-    engine/core/VekUtilities.cpp
+    engine/base/VekConversion.cpp
+    engine/modules/VekFocusController.cpp
+    engine/instrument/VekHarmoviaModule.cpp
+    engine/modules/VekHelpModule.cpp
+    engine/base/VekHost.cpp
+    engine/base/VekMessage.cpp
+    engine/base/VekMessageQueue.cpp
+    engine/base/VekMessageThreadHold.cpp
+    engine/modules/VekModule.cpp
+    engine/modules/VekModuleContainer.cpp
+    engine/modules/VekModuleState.cpp
+    engine/base/VekUtilities.cpp
     engine/midi/VekMidiDeviceBackend.cpp
     engine/midi/VekMidiHelper.cpp
     engine/midi/VekMidiInputDeviceManager.cpp
@@ -28,7 +28,7 @@ set(HARMOVIA_ENGINE_SOURCES
     engine/params/VekLinkParameter.cpp
     engine/params/VekParameterSet.cpp
     engine/params/VekProgramDomainSet.cpp
-    engine/params/VekProgramModule.cpp
+    engine/modules/VekProgramModule.cpp
     engine/params/VekPropertySet.cpp
     engine/params/VekRealDomain.cpp
     engine/params/VekRealParameter.cpp

@@ -1,8 +1,8 @@
 #include "VekFilter.h"
 #include "ui/VekCachedDrawables.h"
 #include "VekHostParameter.h"
-#include "core/VekUtilities.h"
-#include "params/VekProgramModule.h"
+#include "base/VekUtilities.h"
+#include "modules/VekProgramModule.h"
 #include <algorithm>
 #include <cmath>
 

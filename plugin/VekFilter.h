@@ -9,9 +9,9 @@
 // locks of their own); loading a state or a file suspends processing around the root module's
 // work. State and file calls come one at a time, from whatever thread calls them.
 
-#include "core/VekModule.h"
-#include "core/VekFocusController.h"
-#include "core/VekMessageThreadHold.h"
+#include "modules/VekModule.h"
+#include "modules/VekFocusController.h"
+#include "base/VekMessageThreadHold.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <mutex>

@@ -1,5 +1,5 @@
 #include "VekHarmoviaFilter.h"
-#include "core/VekHarmoviaModule.h"
+#include "instrument/VekHarmoviaModule.h"
 #include "ui/VekHarmoviaEditor.h"
 
 VekModule* VekHarmoviaFilter::createRootModule()

@@ -7,7 +7,7 @@
 #include "midi/VekMidiInputModule.h"
 #include "midi/VekTransportModule.h"
 #include "plugin/VekHarmoviaFilter.h"
-#include "core/VekHarmoviaModule.h"
+#include "instrument/VekHarmoviaModule.h"
 #include "space/VekSpaceModule.h"
 #include "midi/VekMidiOutputModule.h"
 #include "synth/VekSynthModule.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the engine tests: message delivery and recording sinks.
 
-#include "core/VekMessage.h"
+#include "base/VekMessage.h"
 #include <functional>
 #include <vector>
 

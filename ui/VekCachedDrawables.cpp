@@ -1,5 +1,5 @@
 #include "VekCachedDrawables.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 std::unique_ptr<juce::Drawable> getDrawableResource (const char* archiveData, int archiveSize, const juce::String& entryName)
 {

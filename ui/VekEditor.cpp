@@ -1,7 +1,7 @@
 #include "VekEditor.h"
 #include "plugin/VekFilter.h"
-#include "core/VekModuleContainer.h"
-#include "core/VekModule.h"
+#include "modules/VekModuleContainer.h"
+#include "modules/VekModule.h"
 #include "params/VekParameter.h"
 #include <cmath>
 

@@ -6,7 +6,7 @@
 //
 // Threads: message thread only.
 
-#include "core/VekMessage.h"
+#include "base/VekMessage.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <functional>
 

@@ -4,11 +4,11 @@
 #include "VekEditor.h"
 #include "plugin/VekFilter.h"
 #include "VekParamCombo.h"
-#include "core/VekHarmoviaModule.h"
-#include "core/VekModuleContainer.h"
-#include "core/VekUtilities.h"
+#include "instrument/VekHarmoviaModule.h"
+#include "modules/VekModuleContainer.h"
+#include "base/VekUtilities.h"
 #include "midi/VekTransportModule.h"
-#include "params/VekProgramModule.h"
+#include "modules/VekProgramModule.h"
 #include "VekResourcesTransport.h"
 
 namespace

@@ -2,8 +2,8 @@
 #include "VekCachedDrawables.h"
 #include "VekDialogs.h"
 #include "VekEditor.h"
-#include "core/VekHelpModule.h"
-#include "core/VekModuleContainer.h"
+#include "modules/VekHelpModule.h"
+#include "modules/VekModuleContainer.h"
 #include "plugin/VekFilter.h"
 #include "VekResourcesBase.h"
 

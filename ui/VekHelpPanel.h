@@ -7,7 +7,7 @@
 
 #include "VekPanel.h"
 #include "VekWidgets.h"
-#include "core/VekHelpView.h"
+#include "modules/VekHelpView.h"
 #include <vector>
 
 class VekHelpModule;

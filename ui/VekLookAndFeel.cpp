@@ -1,5 +1,5 @@
 #include "VekLookAndFeel.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 void createRoundedPath (juce::Path& path, float x, float y, float w, float h, float cs,
                         bool curveTopLeft, bool curveTopRight, bool curveBottomLeft, bool curveBottomRight)

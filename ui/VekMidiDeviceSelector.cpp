@@ -1,5 +1,5 @@
 #include "VekMidiDeviceSelector.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include "midi/VekMidiInputDeviceManager.h"
 #include "midi/VekMidiOutputDeviceManager.h"
 

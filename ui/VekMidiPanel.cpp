@@ -3,7 +3,7 @@
 #include "VekDialogWindow.h"
 #include "VekEditor.h"
 #include "VekMidiDeviceSelector.h"
-#include "core/VekModuleContainer.h"
+#include "modules/VekModuleContainer.h"
 #include "midi/VekMidiInputModule.h"
 #include "midi/VekMidiOutputModule.h"
 #include "VekResourcesMidi.h"

@@ -5,7 +5,7 @@
 //
 // Threads: message thread only.
 
-#include "core/VekMessage.h"
+#include "base/VekMessage.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 #include "VekParamCombo.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 VekParamCombo::VekParamCombo (VekEditor* e, int labelW, int comboW)
     : VekParamControl (e), labelWidth (labelW != 0 ? labelW : 65), comboWidth (comboW != 0 ? comboW : 115)

@@ -1,6 +1,6 @@
 #include "VekParamControl.h"
 #include "VekCachedDrawables.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include "VekResourcesBase.h"
 
 VekParamControl::VekParamControl (VekEditor* e) : VekPanel (e, {}, {}, 200, 43) {}

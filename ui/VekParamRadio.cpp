@@ -1,6 +1,6 @@
 #include "VekParamRadio.h"
 #include "VekCachedDrawables.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include "VekResourcesBase.h"
 
 VekParamRadio::VekParamRadio (VekEditor* e, bool v) : VekParamControl (e), vertical (v)

@@ -1,5 +1,5 @@
 #include "VekParamRotary.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 namespace
 {

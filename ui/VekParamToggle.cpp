@@ -1,5 +1,5 @@
 #include "VekParamToggle.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 VekParamToggle::VekParamToggle (VekEditor* e, int width) : VekParamControl (e), buttonWidth (width != 0 ? width : 65) {}
 

@@ -1,8 +1,8 @@
 #include "VekSynthPanel.h"
 #include "VekCachedDrawables.h"
 #include "VekEditor.h"
-#include "core/VekHarmoviaModule.h"
-#include "core/VekModuleContainer.h"
+#include "instrument/VekHarmoviaModule.h"
+#include "modules/VekModuleContainer.h"
 #include "synth/VekSynthModule.h"
 #include "VekResourcesSynth.h"
 

@@ -1,5 +1,5 @@
 #include "VekGridView.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include "space/VekCellStates.h"
 #include "space/VekSpaceDomainSet.h"
 #include "space/VekSpaceModule.h"

@@ -1,8 +1,8 @@
 #include "VekSpacePanel.h"
 #include "VekChordView.h"
 #include "ui/VekCachedDrawables.h"
-#include "core/VekHarmoviaModule.h"
-#include "core/VekModuleContainer.h"
+#include "instrument/VekHarmoviaModule.h"
+#include "modules/VekModuleContainer.h"
 #include "space/VekSpaceModule.h"
 #include "VekResourcesSpace.h"
 

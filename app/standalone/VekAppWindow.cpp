@@ -1,7 +1,7 @@
 #include "VekAppWindow.h"
 #include "plugin/VekFilter.h"
-#include "core/VekHarmoviaModule.h"
-#include "core/VekModuleContainer.h"
+#include "instrument/VekHarmoviaModule.h"
+#include "modules/VekModuleContainer.h"
 #include "ui/VekDialogWindow.h"
 
 namespace

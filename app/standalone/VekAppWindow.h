@@ -6,7 +6,7 @@
 // Message thread.
 
 #include "VekStandaloneFrame.h"
-#include "core/VekMessage.h"
+#include "base/VekMessage.h"
 #include <juce_opengl/juce_opengl.h>
 #include <functional>
 

@@ -1,5 +1,5 @@
 #include "VekMidiInputDeviceManager.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 VekMidiInputDeviceManager::VekMidiInputDeviceManager (std::shared_ptr<VekMidiDeviceBackend> b) : backend (std::move (b)) {}
 

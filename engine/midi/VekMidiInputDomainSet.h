@@ -4,7 +4,7 @@
 
 #include "params/VekDomainSet.h"
 #include "params/VekRealDomain.h"
-#include "core/VekHost.h"
+#include "base/VekHost.h"
 #include <vector>
 
 class VekMidiFromDeviceValue : public VekValue

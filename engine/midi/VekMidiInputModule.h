@@ -7,7 +7,7 @@
 // Threads: processInternal and everything it calls run on the audio thread; device MIDI is
 // handed over by the collector, drained once per block; handleMessage runs on the message thread.
 
-#include "core/VekModule.h"
+#include "modules/VekModule.h"
 #include "VekMidiInputDomainSet.h"
 #include "VekMidiInputDeviceManager.h"
 #include "VekMidiSequencer.h"

@@ -1,5 +1,5 @@
 #include "VekMidiOutputDeviceManager.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 VekMidiOutputDeviceManager::VekMidiOutputDeviceManager (std::shared_ptr<VekMidiDeviceBackend> b) : backend (std::move (b)) {}
 

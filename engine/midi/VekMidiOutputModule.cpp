@@ -1,8 +1,8 @@
 #include "VekMidiOutputModule.h"
 #include "VekMidiHelper.h"
 #include "VekTransportModule.h"
-#include "core/VekUtilities.h"
-#include "core/VekHost.h"
+#include "base/VekUtilities.h"
+#include "base/VekHost.h"
 #include <stdexcept>
 
 namespace

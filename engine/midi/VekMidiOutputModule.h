@@ -6,7 +6,7 @@
 //
 // Threads: processInternal on the audio thread; handleMessage on the message thread.
 
-#include "core/VekModule.h"
+#include "modules/VekModule.h"
 #include "VekMidiOutputDeviceManager.h"
 #include "params/VekRealDomain.h"
 #include "params/VekDomainSet.h"

@@ -1,5 +1,5 @@
 #include "VekMidiSequencer.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include <cmath>
 
 VekMidiSequencer::~VekMidiSequencer()

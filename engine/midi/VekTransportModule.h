@@ -7,7 +7,7 @@
 // the processor's callback lock; state changes are commands delivered on the message thread,
 // which takes the callback lock before a parameter's lock.
 
-#include "core/VekModule.h"
+#include "modules/VekModule.h"
 #include "VekTransportDomainSet.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>

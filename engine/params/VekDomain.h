@@ -7,7 +7,7 @@
 // thread (device lists, filtered views, clearValues), under the lock, so a reader holding the
 // lock sees a whole list; value objects of fixed domains live as long as the domain.
 
-#include "core/VekMessage.h"
+#include "base/VekMessage.h"
 #include "VekValue.h"
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "VekParameterSet.h"
 #include "VekLinkParameter.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 VekParameterSet::VekParameterSet (VekDomainSet*) {}
 

@@ -1,5 +1,5 @@
 #include "VekRealDomain.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include <cmath>
 
 VekRealDomain::VekRealDomain (VekDomainSet* set) : domainSet (set) {}

@@ -1,5 +1,5 @@
 #include "VekParameter.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include <algorithm>
 #include <cmath>
 

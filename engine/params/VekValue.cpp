@@ -1,6 +1,6 @@
 #include "VekValue.h"
 #include "VekDomain.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include <cwchar>
 
 double vekLeadingNumber (const std::wstring& text)

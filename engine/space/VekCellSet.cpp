@@ -1,5 +1,5 @@
 #include "VekCellSet.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include <algorithm>
 
 bool VekCellSet::contains (const VekCellList& list, const VekCell* cell)

@@ -1,5 +1,5 @@
 #include "VekChordDomains.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include <algorithm>
 
 VekChordValue::VekChordValue (VekDomain* owner, int valueId, const std::wstring& shortName, const std::wstring& longName,

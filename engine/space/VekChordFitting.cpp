@@ -5,7 +5,7 @@
 // walks a hash table's growth.
 #include "VekSpace.h"
 #include "VekChordDomains.h"
-#include "core/VekMessage.h"
+#include "base/VekMessage.h"
 #include <algorithm>
 
 namespace

@@ -1,5 +1,5 @@
 #include "VekPitchDomains.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 VekScaleValue::VekScaleValue (VekDomain* owner, const std::wstring& shortName, const std::wstring& longName, std::vector<int> i)
     : VekValue (owner, 0, 0.0f, 0.0, shortName, longName, L""), intervals (std::move (i))

@@ -1,5 +1,5 @@
 #include "VekSpaceDomain.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 VekSpaceValue::VekSpaceValue (VekDomain* owner, const std::wstring& shortName, const std::wstring& longName,
                               const std::wstring& tip, const Layout& l)

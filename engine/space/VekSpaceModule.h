@@ -7,7 +7,7 @@
 // take the grid live space's lock before the piano's while they touch cell states, the current
 // scale and key, the focus live space or the cache ids. Views take one live-space lock at a time.
 
-#include "core/VekModule.h"
+#include "modules/VekModule.h"
 #include "VekSpaceDomainSet.h"
 #include "VekCellStates.h"
 #include "VekIntCounter.h"

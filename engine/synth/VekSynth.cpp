@@ -1,6 +1,6 @@
 #include "VekSynth.h"
 #include "VekWavetable.h"
-#include "core/VekConversion.h"
+#include "base/VekConversion.h"
 #include "SynthResources.h"
 #include <mutex>
 

@@ -4,7 +4,7 @@
 //
 // Threads: processInternal on the audio thread; the gain parameter is read under its lock once per block.
 
-#include "core/VekModule.h"
+#include "modules/VekModule.h"
 #include "VekSynthDomainSet.h"
 #include "VekSynth.h"
 

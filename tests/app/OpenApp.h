@@ -3,7 +3,7 @@
 // file and the fake MIDI device backend. Quitting only counts: the test run goes on.
 
 #include "app/standalone/VekAppWindow.h"
-#include "core/VekHarmoviaModule.h"
+#include "instrument/VekHarmoviaModule.h"
 #include "midi/FakeMidiBackend.h"
 #include "plugin/VekFilter.h"
 #include "TestSupport.h"

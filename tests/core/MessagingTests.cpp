@@ -2,7 +2,7 @@
 #include "params/VekGeneralDomainSet.h"
 #include "params/VekParameterSet.h"
 #include "params/VekLinkParameter.h"
-#include "core/VekFocusController.h"
+#include "modules/VekFocusController.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <thread>

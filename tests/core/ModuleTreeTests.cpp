@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "core/ProbeModule.h"
-#include "params/VekProgramModule.h"
+#include "modules/VekProgramModule.h"
 #include <gtest/gtest.h>
 
 TEST (ModuleTree, MapAndAllocators)

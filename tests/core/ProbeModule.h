@@ -2,7 +2,7 @@
 // A stand-in processing module for the engine tests: it sits at the space module's id, so the
 // root wires and runs it, and it has program parameters the way real modules do.
 
-#include "core/VekHarmoviaModule.h"
+#include "instrument/VekHarmoviaModule.h"
 #include "params/VekGeneralDomainSet.h"
 
 class ProbeModule : public VekModule

@@ -1,4 +1,4 @@
-#include "core/VekRouting.h"
+#include "base/VekRouting.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -1,4 +1,4 @@
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include <gtest/gtest.h>
 #include <memory>
 

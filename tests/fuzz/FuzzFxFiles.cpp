@@ -2,7 +2,7 @@
 // own, then the same bytes from a file through the processor. Input: one selector byte (bit 0
 // set: .fxp, clear: .fxb), then the file.
 #include "FuzzInstrument.h"
-#include "core/VekConversion.h"
+#include "base/VekConversion.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

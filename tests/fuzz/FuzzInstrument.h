@@ -4,7 +4,7 @@
 // libFuzzer reports as a crash together with the input that caused it.
 
 #include "plugin/VekHarmoviaFilter.h"
-#include "core/VekHarmoviaModule.h"
+#include "instrument/VekHarmoviaModule.h"
 #include <cstddef>
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #include "midi/VekMidiSequencer.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include <gtest/gtest.h>
 #include <cmath>
 

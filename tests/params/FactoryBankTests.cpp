@@ -1,6 +1,6 @@
 // The factory bank as a musician finds it: every program's name and tone-space settings.
 #include "InstrumentFixture.h"
-#include "params/VekProgramModule.h"
+#include "modules/VekProgramModule.h"
 
 TEST (FactoryBank, EveryProgramHasItsNameAndSpaceSettings)
 {

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "core/ProbeModule.h"
-#include "core/VekConversion.h"
-#include "params/VekProgramModule.h"
+#include "base/VekConversion.h"
+#include "modules/VekProgramModule.h"
 #include <gtest/gtest.h>
 
 namespace

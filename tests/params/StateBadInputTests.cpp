@@ -2,8 +2,8 @@
 // the data, and the bank held before stays intact.
 #include "TestSupport.h"
 #include "core/ProbeModule.h"
-#include "core/VekConversion.h"
-#include "params/VekProgramModule.h"
+#include "base/VekConversion.h"
+#include "modules/VekProgramModule.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -1,7 +1,7 @@
 #include "InstrumentFixture.h"
 #include "core/ProbeModule.h"
 #include "plugin/VekHarmoviaFilter.h"
-#include "params/VekProgramModule.h"
+#include "modules/VekProgramModule.h"
 #include <gtest/gtest.h>
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "SpaceFixture.h"
-#include "core/VekMessage.h"
+#include "base/VekMessage.h"
 #include "space/VekChordDomains.h"
 #include <cmath>
 #include <tuple>

@@ -1,5 +1,5 @@
 #include "SpaceFixture.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 using Pitch = SpaceDomainsTest;
 

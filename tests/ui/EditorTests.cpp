@@ -2,7 +2,7 @@
 // hostile one), and the mouse wheel stepping the focused parameter.
 #include "InstrumentFixture.h"
 #include "ui/VekHarmoviaEditor.h"
-#include "core/VekModule.h"
+#include "modules/VekModule.h"
 #include "ui/VekCachedDrawables.h"
 #include "ui/VekParamPanel.h"
 #include "ui/VekParamRotary.h"

@@ -5,7 +5,7 @@
 #include "ui/VekHarmoviaEditor.h"
 #include "ui/VekHeaderPanel.h"
 #include "ui/VekParamCombo.h"
-#include "params/VekProgramModule.h"
+#include "modules/VekProgramModule.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The help pages: which buttons each page shows, the addresses the links open (read through the
 // dialogs' seam, no browser starts), and the help commands opening the pages in a dialog.
 #include "InstrumentFixture.h"
-#include "core/VekHelpModule.h"
+#include "modules/VekHelpModule.h"
 #include "ui/VekDialogs.h"
 #include "ui/VekHarmoviaEditor.h"
 #include "ui/VekHeaderPanel.h"

@@ -2,7 +2,7 @@
 // on middle C, a space that fits shows whole after a larger one, and a chord that starts
 // off-screen comes into sight unless the pointer is over the grid.
 #include "views/PlayedEditor.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include "space/VekSpaceDomainSet.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "space/VekSpaceDomainSet.h"
 #include "ui/VekHarmoviaEditor.h"
 #include "ui/VekParamCombo.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 #include <thread>
 #include "views/VekChordView.h"
 #include "views/VekGridPanel.h"

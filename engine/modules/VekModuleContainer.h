@@ -4,7 +4,7 @@
 
 #include "params/VekParameterSet.h"
 #include "params/VekGeneralDomainSet.h"
-#include "VekHost.h"
+#include "base/VekHost.h"
 #include <map>
 
 class VekModule;

@@ -2,7 +2,7 @@
 // Keeps at most one parameter in mouse-wheel focus: when a parameter gains it, the one that
 // held it is told to let go.
 
-#include "VekMessage.h"
+#include "base/VekMessage.h"
 
 class VekParameter;
 

@@ -3,8 +3,8 @@
 // happens at once on the caller's thread; any other switch is applied when the selector's
 // change message reaches the message thread. Both take the processor's callback lock.
 
-#include "core/VekModule.h"
-#include "VekProgramDomainSet.h"
+#include "VekModule.h"
+#include "params/VekProgramDomainSet.h"
 
 class VekProgramModule : public VekModule
 {

@@ -1,6 +1,6 @@
 // A module's XML form, its state chunks and its program and bank files.
 #include "VekModule.h"
-#include "VekConversion.h"
+#include "base/VekConversion.h"
 
 namespace
 {

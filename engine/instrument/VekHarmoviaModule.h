@@ -4,7 +4,7 @@
 // Whatever hosts the engine (the plug-in's processor) makes a container, attaches itself as the
 // container's VekHost and hands the root to it; nothing in the engine knows the host's type.
 
-#include "VekModule.h"
+#include "modules/VekModule.h"
 
 class VekProgramModule;
 class VekTransportModule;

@@ -7,8 +7,8 @@
 // on the host's thread while no block runs; handleMessage on the message thread, where code
 // that changes what the audio thread reads takes getCallbackLock() first.
 
-#include "VekMessage.h"
-#include "VekRouting.h"
+#include "base/VekMessage.h"
+#include "base/VekRouting.h"
 #include "VekModuleContainer.h"
 #include "params/VekPropertySet.h"
 #include <juce_audio_basics/juce_audio_basics.h>

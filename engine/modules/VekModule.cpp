@@ -1,5 +1,5 @@
 #include "VekModule.h"
-#include "VekUtilities.h"
+#include "base/VekUtilities.h"
 
 VekModule::VekModule (VekModuleContainer* c, int i, const std::wstring& t)
     : container (c), id (i), tag (t), globalProperties (std::make_unique<VekPropertySet>())

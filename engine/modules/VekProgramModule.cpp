@@ -1,5 +1,5 @@
 #include "VekProgramModule.h"
-#include "core/VekUtilities.h"
+#include "base/VekUtilities.h"
 
 VekProgramModule::VekProgramModule (VekModuleContainer* c) : VekModule (c, moduleId) {}
 

@@ -1,6 +1,6 @@
 #include "VekModuleContainer.h"
 #include "VekModule.h"
-#include "params/VekProgramModule.h"
+#include "VekProgramModule.h"
 
 VekModule* VekModuleMap::findModule (int id) const
 {
