@@ -4,7 +4,7 @@
 // per program: index, name, then one column per module id named in the header row, holding
 // that program's parameter values (value ids, space separated). The result is a zip archive
 // holding "factory.fxb".
-#include "core/VekConversion.h"
+#include "base/VekConversion.h"
 #include <iostream>
 
 namespace
