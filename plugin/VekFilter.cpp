@@ -47,7 +47,7 @@ bool VekFilter::shouldFollowHostTransport() const
 // hosts read the program names and the current program again; the latency itself stays 0.
 void VekFilter::programsChanged()
 {
-    if (! hostNotificationsOn->load())
+    if (! hostKnowsTheStart.load())
         return;
     // Only a change from what the host was last told: the start-up's late messages switch to
     // the program the host already has.
@@ -98,10 +98,10 @@ void VekFilter::initialize()
     addMessageSink (this); // program changes asked for on the audio thread
     root->loadFactoryPresets();
     exposeHostParameters();
+    // The start-up's messages arrive later and carry what the host reads anyway: measured
+    // against what it knows, they tell it nothing. No hold that opens after a while, which
+    // dropped for good the news of a host's program change that came before it opened.
     rememberWhatTheHostKnows();
-    // Posted after the start-up's messages, so it runs after most of them have been delivered;
-    // those that come later (posted in turn by the first ones) tell the host of nothing new.
-    juce::MessageManager::callAsync ([on = hostNotificationsOn] { on->store (true); });
 }
 
 // The host reads the values, the programs and their names after loading the plug-in: from
@@ -115,6 +115,7 @@ void VekFilter::rememberWhatTheHostKnows()
     const auto now = programListNow();
     const std::lock_guard<std::mutex> sl (toldHostLock);
     programListTold = now;
+    hostKnowsTheStart = true;
 }
 
 juce::String VekFilter::programListNow()
@@ -470,7 +471,7 @@ VekCachedDrawables& VekFilter::getCachedDrawables()
 
 void VekFilter::notifyHostOfParameter (int index, float value)
 {
-    if (! hostNotificationsOn->load())
+    if (! hostKnowsTheStart.load())
         return;
     if (index >= 0 && index < hostValuesToldCount && hostValuesTold[(size_t) index].exchange (value) == value)
         return; // the host has this value already

@@ -113,12 +113,11 @@ private:
     std::atomic<int> suspensions { 0 };
     std::atomic<bool> panicBeforeNextBlock { false }; // after a bypass or a suspension
     std::atomic<int> requestedProgram { -1 }; // asked for on the audio thread, not yet switched to
-    // Set once the messages of the start-up (the factory bank loading) have passed: the host is
-    // told of changes from then on. A VST3 host on Linux gets the plug-in's messages on a thread
-    // of the plug-in's own while it is still building its view of the plug-in, so news during
-    // the start-up would reach a host that cannot take it yet; the host reads the values anyway.
     std::set<int> gesturesOpenAtHost; // host parameter ids; message thread
-    std::shared_ptr<std::atomic<bool>> hostNotificationsOn = std::make_shared<std::atomic<bool>> (false);
+    // Set at the end of the start-up: the host is told of changes from then on, and only of what
+    // differs from what it knows (a VST3 host on Linux gets the plug-in's messages on a thread of
+    // the plug-in's own while it is still building its view of the plug-in).
+    std::atomic<bool> hostKnowsTheStart { false };
     // What the host was last told or set itself, by host parameter index; any thread.
     std::unique_ptr<std::atomic<float>[]> hostValuesTold;
     int hostValuesToldCount = 0;
