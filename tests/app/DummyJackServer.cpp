@@ -1,4 +1,5 @@
 #include "DummyJackServer.h"
+#include "TestMain.h"
 #include <jack/jack.h>
 #include <csignal>
 #include <fcntl.h>
@@ -8,6 +9,13 @@
 
 DummyJackServer::DummyJackServer() : name ("harmovia-test-" + juce::String (getpid()))
 {
+    // JUCE's JACK device counts only connected ports as its active channels, and a client sees
+    // a connection made in JACK's graph only from the server's next cycle on: while ports are
+    // connected one by one the player can offer the instrument a single output for a moment.
+    // JUCE asserts that the stereo instrument declines it; the engine plays into whatever
+    // channels it gets, so under load this moment is harmless and no failure of ours.
+    for (auto line : { 355, 359, 362 })
+        tolerateJuceAssertionAt ("juce_AudioProcessor.cpp:" + juce::String (line));
     setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
     setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
     const auto log = logFile.getFile().getFullPathName();

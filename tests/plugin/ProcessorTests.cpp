@@ -249,6 +249,26 @@ TEST (Processor, ABlockOfAnySizeCarriesTheChordAndAnEmptyBlockNothing)
     }
 }
 
+// A player may hand the stereo instrument fewer channels than it asked for (JUCE's JACK device
+// does while its ports connect): the chord still goes out and nothing is written out of range.
+TEST (Processor, AnOutputOfOneChannelOrNoneStillCarriesTheChord)
+{
+    for (int channels : { 1, 0 })
+    {
+        SCOPED_TRACE (channels);
+        Instrument instrument (true);
+        playChordsFromHostNotes (instrument);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        juce::AudioBuffer<float> audio (channels, 480);
+        audio.clear();
+        instrument.filter->processBlock (audio, midi);
+        EXPECT_EQ (sortedNotesOn (midi), (std::vector<int> { 60, 64, 67 }));
+        for (int ch = 0; ch < channels; ++ch)
+            EXPECT_TRUE (std::isfinite (audio.getMagnitude (ch, 0, 480)));
+    }
+}
+
 // A key released while the host bypasses the instrument is not left held: the first block back
 // silences what was sounding, and the next press plays the chord again.
 TEST (Processor, AKeyReleasedDuringBypassIsNotLeftHeld)
