@@ -129,10 +129,11 @@ void VekHarmoviaModule::afterBlock (int numSamples)
 }
 
 // Positions are kept as doubles (exact to 2^53 samples, years at any rate): every block runs,
-// however long the clock has been counting.
+// however long the clock has been counting. The transport goes first: the songs are read from
+// where this block starts on the timeline.
 void VekHarmoviaModule::processInternal (int numSamples)
 {
-    for (int childId : { MidiInputModuleId, TransportModuleId, SpaceModuleId, MidiOutputModuleId, SynthModuleId })
+    for (int childId : { TransportModuleId, MidiInputModuleId, SpaceModuleId, MidiOutputModuleId, SynthModuleId })
         if (auto* module = container->getModule (childId))
             module->process (numSamples);
     afterBlock (numSamples);

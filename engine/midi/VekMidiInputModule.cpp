@@ -163,13 +163,31 @@ void VekMidiInputModule::processInternal (int numSamples)
     out.clear();
     out.addEvents (buffer, 0, numSamples, 0);
 
+    // The keyboard is played by the module that triggers on it, instant by instant.
+    keyboardPlayedUntil = 0;
+    keyboardBlockLength = numSamples;
+
+    VekModule::processInternal (numSamples);
+}
+
+// Audio thread. The keyboard state, the last note and whether any note is held follow this
+// block's input up to (not including) sample `end`: a trigger reads them at its own sample.
+void VekMidiInputModule::playKeyboardUntil (int end)
+{
+    auto* outputCable = getMidiOutputPin()->getCable();
+    auto* keyboardCable = getKeyboardOutputPin()->getCable();
+    end = juce::jmin (end, keyboardBlockLength);
+    if (outputCable == nullptr || keyboardCable == nullptr || end <= keyboardPlayedUntil)
+        return;
+
     auto& keyboard = *keyboardCable->getBuffer();
-    keyboard.processNextMidiBuffer (buffer, 0, numSamples, false);
+    const auto& events = *outputCable->getBuffer();
+    for (auto it = events.findNextSamplePosition (keyboardPlayedUntil); it != events.cend() && (*it).samplePosition < end; ++it)
+        keyboard.processNextMidiEvent ((*it).getMessage());
+    keyboardPlayedUntil = end;
     anyNotesOn = false;
     for (int note = 1; note < 128 && ! anyNotesOn; ++note)
         anyNotesOn = keyboard.isNoteOnForChannels (0xFFFF, note);
-
-    VekModule::processInternal (numSamples);
 }
 
 void VekMidiInputModule::collectMidiInput (juce::MidiBuffer& buffer, int numSamples)
@@ -248,11 +266,11 @@ void VekMidiInputModule::dropDeviceMessages (int numSamples)
     deviceScratch.clear();
 }
 
-// The transport's position is the one it took for the previous block (it runs after this module),
-// so a window of this block's length starting there leaves gaps or overlaps whenever block sizes
-// change: events were lost or doubled (a note-off lost keeps a pulse held). While the song plays
-// on, a window starts where the last one ended; a jump of the transport (a restart, a host loop
-// or relocation) further than a block away starts it at the transport's position again.
+// A window of this block's length from the transport's position. Hosts may report a position a
+// rounding away from where the last window ended, and block sizes change: while the song plays on,
+// a window starts where the last one ended, so no event is lost or doubled (a note-off lost keeps a
+// pulse held); a jump of the transport (a restart, a host loop or relocation) further than a block
+// away starts it at the transport's position again.
 double VekMidiInputModule::songWindowStart (double transportQuarters, double blockQuarters)
 {
     const double next = lastSongWindowStart + lastSongWindowLength;
@@ -297,21 +315,23 @@ void VekMidiInputModule::detectMidiSongPosition (juce::MidiBuffer& buffer, int n
         {
             case 0xF2:
                 if (meta.numBytes >= 3)
-                    setMidiSongPosition ((meta.data[1] & 0x7F) | ((meta.data[2] & 0x7F) << 7));
+                    setMidiSongPosition ((meta.data[1] & 0x7F) | ((meta.data[2] & 0x7F) << 7), meta.samplePosition);
                 break;
             case 0xFA:
-                setMidiSongPosition (-1);
+                setMidiSongPosition (-1, meta.samplePosition);
                 transport->startTransport();
                 break;
             case 0xFB: transport->startTransport(); break;
             case 0xFC: transport->stopTransport (false); break;
-            case 0xF8: handleMidiClock(); break;
+            case 0xF8: handleMidiClock (meta.samplePosition); break;
             default: break;
         }
     }
 }
 
-void VekMidiInputModule::setMidiSongPosition (int position)
+// The clock is set where the message arrived: the own clock then counts from the block's start
+// to it, so the next block starts where the sender's timeline is, whatever the block size.
+void VekMidiInputModule::setMidiSongPosition (int position, int sampleInBlock)
 {
     if (position < 0)
         position = midiSongPosition;
@@ -326,11 +346,11 @@ void VekMidiInputModule::setMidiSongPosition (int position)
         return; // no tempo, no place to go to
     const double samplesPerQuarter = transport->getSampleRate() / (tempo / 60.0);
     const double samplePosition = std::floor (position * 0.25 * samplesPerQuarter);
-    transport->setRunningSampleCount (samplePosition);
+    transport->setRunningSampleCount (samplePosition - sampleInBlock);
     setMidiClock ((long) std::floor (samplePosition / (samplesPerQuarter / 24.0)));
 }
 
-void VekMidiInputModule::handleMidiClock()
+void VekMidiInputModule::handleMidiClock (int sampleInBlock)
 {
     ++midiClock;
     if (midiClock % 6 != 0)
@@ -344,7 +364,7 @@ void VekMidiInputModule::handleMidiClock()
     transport->getCurrentSongPosition (info, bar, beat, hostSync);
     if (hostSync || ! (info.bpm > 0.0))
         return;
-    transport->setRunningSampleCount (std::floor (transport->getSampleRate() / (info.bpm / 60.0) / 24.0 * (double) midiClock));
+    transport->setRunningSampleCount (std::floor (transport->getSampleRate() / (info.bpm / 60.0) / 24.0 * (double) midiClock) - sampleInBlock);
 }
 
 void VekMidiInputModule::handleMessage (void* source, int context, int timeStamp)

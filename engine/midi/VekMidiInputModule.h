@@ -65,10 +65,11 @@ public:
     virtual int getLastNoteNumber() const { return lastNoteNumber; }
     virtual int getLastChannel() const { return lastChannel; }
     virtual bool getAnyNotesOn() const { return anyNotesOn; }
+    void playKeyboardUntil (int endSample);
     virtual VekMidiSequencer& getMidiSequencer() { return sequencer; }
     virtual void detectMidiSongPosition (juce::MidiBuffer& buffer, int numSamples);
-    virtual void setMidiSongPosition (int position);
-    virtual void handleMidiClock();
+    virtual void setMidiSongPosition (int position, int sampleInBlock);
+    virtual void handleMidiClock (int sampleInBlock);
     virtual void setMidiClock (long count) { midiClock = count; }
     void handleNoteOn (juce::MidiKeyboardState* state, int channel, int note, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
@@ -91,6 +92,7 @@ private:
     float lastVelocity = 0.0f;
     int lastNoteNumber = 0, lastChannel = 0;
     bool anyNotesOn = false;
+    int keyboardPlayedUntil = 0, keyboardBlockLength = 0; // this block's samples the keyboard has seen
     VekMidiSequencer sequencer;
     int midiSongPosition = 0;
     double demoSampleCount = 0.0;

@@ -55,7 +55,12 @@ void VekMidiSequencer::getBuffer (int song, int track, double position, int numS
     const auto snap = [] (double ticks) { return std::round (ticks * 1.0e6) / 1.0e6; };
     const double start = snap (posTicks - std::floor (posTicks / loopLength) * loopLength);
     const double end = snap (start + blockTicks);
-    const auto samplesFor = [&] (double ticks) { return (int) (std::floor (ticks) * samplesPerQuarter / ticksPerQuarter); };
+    // An event sounds in the sample its place on the timeline falls in; the millionth keeps a
+    // place right on a sample from landing one early by a rounding.
+    const auto samplesFor = [&] (double ticks)
+    {
+        return juce::jlimit (0, numSamples - 1, (int) std::floor (ticks * samplesPerQuarter / ticksPerQuarter + 1.0e-6));
+    };
     // Meta events (track names, time signatures, end of track) shape the loop but are no MIDI
     // to send: on the wire 0xFF would be a system reset.
     const auto add = [&] (const juce::MidiMessage& m, double ticks)

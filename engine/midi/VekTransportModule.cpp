@@ -163,14 +163,17 @@ void VekTransportModule::syncTransportToHost (PositionInfo& info, bool& changed,
     changed = running != wasRunning;
     if (! changed || getIsTransportStopped())
         return;
+    // Applied here and now, not through the message thread: the song starts in the block the
+    // host starts in, and stops there, whatever the block size.
+    const juce::ScopedLock sl (getCallbackLock());
     if (running && getIsTransportArmed())
     {
         rewindSongPosition();
-        startTransport();
+        applyCommand (TransportStarted);
     }
     else if (! running && getIsTransportPlaying())
     {
-        stopTransport (false);
+        applyCommand (TransportStopped);
     }
 }
 

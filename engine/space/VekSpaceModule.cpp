@@ -375,8 +375,7 @@ void VekSpaceModule::processInternal (int numSamples)
         bool changed = false;
         {
             const BothLiveSpacesLocked locked (*this);
-            processMidiInput (numSamples, changed);
-            processInteractiveInput (numSamples, changed);
+            processInput (numSamples, changed);
         }
         if (changed)
             getCommandSignal()->signal (VekMessage::buildContext (FromSpaceModule, CellStatesChanged));

@@ -16,6 +16,7 @@
 
 class VekTransportModule;
 class VekMidiInputGroupModule;
+class VekMidiInputModule;
 
 class VekSpaceModule : public VekModule,
                        public VekCellFilter,
@@ -48,6 +49,7 @@ public:
     virtual VekParameter* getChordFilterParameter() const { return programParameter (9); }
     virtual VekTransportModule* getTransportModule() const;
     virtual VekMidiInputGroupModule* getMidiInputGroupModule() const;
+    VekMidiInputModule* getMidiInputModule() const;
     virtual VekNoteInfo* getNoteInfo() const { return noteInfo.get(); }
     virtual VekLiveSpace* getLiveGridSpace() const { return liveGrid.get(); }
     virtual VekLiveSpace* getLivePianoSpace() const { return livePiano.get(); }
@@ -91,10 +93,11 @@ public:
     VekIntCounter& getChordCounter() { return counter; }
 
     // Triggering and chord output (one block; both live-space locks held).
-    void processMidiInput (int numSamples, bool& changed);
-    void processInteractiveInput (int numSamples, bool& changed);
+    void processInput (int numSamples, bool& changed);
+    void followTriggerGate (const VekMidiInputModule& input);
+    void processInteractiveInput (int sample, bool atBlockStart, bool& changed);
     void renderMidiInput (VekLiveSpace* live, juce::MidiKeyboardState& keyboard, bool& changed);
-    void renderInteractiveInput (VekLiveSpace* live, bool& changed);
+    void renderInteractiveInput (VekLiveSpace* live, bool atBlockStart, bool& changed);
     static void convertMidiToCells (juce::MidiKeyboardState& keyboard, VekSpace* space, VekCell* unused, VekCellList& out);
     static void convertCellsToMidi (VekSpace* space, const VekCellList& cells, juce::MidiKeyboardState& keyboard, int channel, float velocity);
     void transformMidiInputCells (const VekCellList& in, VekSpace* space, VekCellList& out);
@@ -107,7 +110,7 @@ public:
     static int modulateNote (int note, VekScaleValue* fromScale, VekKeyValue* fromKey, VekScaleValue* toScale, VekKeyValue* toKey);
     void clearMidiInput (VekLiveSpace* live, bool& changed);
     /** Switches off every note the keyboard holds and adds the note-offs to out. */
-    void releaseKeyboard (juce::MidiKeyboardState& keyboard, juce::MidiBuffer& out);
+    void releaseKeyboard (juce::MidiKeyboardState& keyboard, juce::MidiBuffer& out, int sample);
     void clearInteractiveInput (VekLiveSpace* live, bool& changed);
     void cloneInteractiveInputState (VekLiveSpace* from, VekLiveSpace* to);
 

@@ -61,7 +61,17 @@ void VekSpaceModule::clearInteractiveInput (VekLiveSpace* live, bool& changed)
     changed = changed || highlighted || played || touched;
 }
 
-void VekSpaceModule::processMidiInput (int numSamples, bool& changed)
+VekMidiInputModule* VekSpaceModule::getMidiInputModule() const
+{
+    auto* group = getMidiInputGroupModule();
+    return group != nullptr && ! group->getChildModules().empty() ? group->getMidiInputModule (0) : nullptr;
+}
+
+// Every trigger is handled at its own sample: the input's keyboard is played up to each instant
+// that carries events, the gate follows it there, and the chord it starts or ends goes out at that
+// sample. Touches and parameter changes come from other threads between blocks: they act at the
+// block's start.
+void VekSpaceModule::processInput (int numSamples, bool& changed)
 {
     auto* outCable = getMidiOutputPin()->getCable();
     auto* inCable = getMidiInputPin()->getCable();
@@ -72,28 +82,52 @@ void VekSpaceModule::processMidiInput (int numSamples, bool& changed)
 
     auto& out = *outCable->getBuffer();
     out.clear();
+    auto* input = getMidiInputModule();
 
     if (isTrigger (VekCellTriggerDomain::MouseClick))
     {
+        if (input != nullptr)
+            input->playKeyboardUntil (numSamples);
         for (auto* live : { liveGrid.get(), livePiano.get() })
         {
             bool rendered = false;
             renderMidiInput (live, *keyCable->getBuffer(), rendered);
             changed = changed || rendered;
         }
-        out.clear();
         out.addEvents (*inCable->getBuffer(), 0, numSamples, 0); // incoming MIDI passes through
-        return;
+        processInteractiveInput (0, true, changed);
     }
-
-    auto* group = getMidiInputGroupModule();
-    auto* input = group != nullptr && ! group->getChildModules().empty() ? group->getMidiInputModule (0) : nullptr;
-    if (input == nullptr)
-        return;
-    if (input->getAnyNotesOn())
+    else
     {
-        triggerVelocity = input->getLastVelocity();
-        const int note = input->getLastNoteNumber();
+        const auto& events = *inCable->getBuffer();
+        int instant = 0;
+        for (auto it = events.cbegin();;)
+        {
+            if (input != nullptr)
+            {
+                input->playKeyboardUntil (instant + 1);
+                followTriggerGate (*input);
+            }
+            processInteractiveInput (instant, instant == 0, changed);
+            while (it != events.cend() && (*it).samplePosition <= instant)
+                ++it;
+            if (it == events.cend() || (*it).samplePosition >= numSamples)
+                break;
+            instant = (*it).samplePosition;
+        }
+        if (input != nullptr)
+            input->playKeyboardUntil (numSamples);
+    }
+    cloneInteractiveInputState (focusLiveSpace, otherLiveSpace);
+}
+
+// The gate opens with a held note (again on another note) and closes when the last is let go.
+void VekSpaceModule::followTriggerGate (const VekMidiInputModule& input)
+{
+    if (input.getAnyNotesOn())
+    {
+        triggerVelocity = input.getLastVelocity();
+        const int note = input.getLastNoteNumber();
         if (note != triggerNote)
         {
             triggerNote = note;
@@ -120,7 +154,7 @@ void VekSpaceModule::renderMidiInput (VekLiveSpace* live, juce::MidiKeyboardStat
     live->getMidiInputState()->replacePlayedCells (scratchOut, changed);
 }
 
-void VekSpaceModule::processInteractiveInput (int numSamples, bool& changed)
+void VekSpaceModule::processInteractiveInput (int sample, bool atBlockStart, bool& changed)
 {
     auto* outCable = getMidiOutputPin()->getCable();
     if (outCable == nullptr || outCable->getBuffer() == nullptr || focusLiveSpace == nullptr)
@@ -131,14 +165,14 @@ void VekSpaceModule::processInteractiveInput (int numSamples, bool& changed)
         // The old focus space's chord is about to be replaced by the new one's mirror: switch its
         // notes off through its own keyboard, or nothing would ever release them.
         if (soundingLiveSpace != nullptr)
-            releaseKeyboard (keyboardFor (soundingLiveSpace), *outCable->getBuffer());
+            releaseKeyboard (keyboardFor (soundingLiveSpace), *outCable->getBuffer(), sample);
         soundingLiveSpace = focusLiveSpace;
     }
 
     auto& played = focusLiveSpace->getInteractiveInputState()->getPlayedCells();
     const auto before = played.getTimeStamp();
     bool rendered = false;
-    renderInteractiveInput (focusLiveSpace, rendered);
+    renderInteractiveInput (focusLiveSpace, atBlockStart, rendered);
     changed = changed || rendered;
 
     if (played.getTimeStamp() != before)
@@ -146,27 +180,25 @@ void VekSpaceModule::processInteractiveInput (int numSamples, bool& changed)
         auto& keyboard = keyboardFor (focusLiveSpace);
         played.playCells (keyboard, 1, played.getVelocity(), true);
         // The keyboard spreads its queued events by the wall clock between its note calls; over a
-        // one-sample span they all land at the block's start, in order (note-offs of a retriggered
-        // note before its note-on), so the output does not depend on timing.
+        // one-sample span they all land on one sample, in order (note-offs of a retriggered note
+        // before its note-on), so the output does not depend on timing.
         scratchEvents.clear();
         keyboard.processNextMidiBuffer (scratchEvents, 0, 1, true);
-        outCable->getBuffer()->addEvents (scratchEvents, 0, -1, 0);
-        juce::ignoreUnused (numSamples);
+        outCable->getBuffer()->addEvents (scratchEvents, 0, -1, sample);
     }
 
     gateTimeStamp.clearChanges();
-    cloneInteractiveInputState (focusLiveSpace, otherLiveSpace);
 }
 
-void VekSpaceModule::releaseKeyboard (juce::MidiKeyboardState& keyboard, juce::MidiBuffer& out)
+void VekSpaceModule::releaseKeyboard (juce::MidiKeyboardState& keyboard, juce::MidiBuffer& out, int sample)
 {
     keyboard.allNotesOff (0);
     scratchEvents.clear();
     keyboard.processNextMidiBuffer (scratchEvents, 0, 1, true);
-    out.addEvents (scratchEvents, 0, -1, 0);
+    out.addEvents (scratchEvents, 0, -1, sample);
 }
 
-void VekSpaceModule::renderInteractiveInput (VekLiveSpace* live, bool& changed)
+void VekSpaceModule::renderInteractiveInput (VekLiveSpace* live, bool atBlockStart, bool& changed)
 {
     changed = false;
     auto* s = live->getInteractiveInputState();
@@ -175,7 +207,7 @@ void VekSpaceModule::renderInteractiveInput (VekLiveSpace* live, bool& changed)
     const bool focusedChanged = s->getFocusedCells().getHasChanged();
     const bool touchedChanged = touched.getHasChanged();
     const bool gateChanged = gateTimeStamp.getHasChanged();
-    const bool parameterChanged = getParameterChangedSinceLastProcess();
+    const bool parameterChanged = atBlockStart && getParameterChangedSinceLastProcess();
     if (parameterChanged)
         changed = true;
 

@@ -79,7 +79,7 @@ TEST (MidiInput, TheHostsMidiPassesWholeOrFilteredByChannel)
 
     instrument.block (events);
     EXPECT_EQ (instrument.cableA().getNumEvents(), 3) << "all channels; the event at the block's end stays out of cable A";
-    EXPECT_EQ (input.getLastChannel(), 5);
+    EXPECT_EQ (input.getLastChannel(), 3) << "the last note-on inside the block";
     EXPECT_TRUE (input.getAnyNotesOn());
 
     instrument.setInput (input.getMidiFromChannelParameter(), L"5");
@@ -117,7 +117,6 @@ TEST (MidiInput, ABuiltInSongPlaysOnlyWhileTheTransportPlays)
 
     t.restartTransport(); // from the top
     deliverMessages();
-    instrument.block ({}); // the first block still sees the position from before the restart
     int playingNotes = 0;
     // 120 bpm, 48 kHz, 480-sample blocks: 200 blocks are one 4/4 bar, eight pulses.
     for (int i = 0; i < 200; ++i)
@@ -137,7 +136,6 @@ TEST (MidiInput, ABuiltInSongPlaysEveryEventOnceInBlocksOfChangingSize)
     choosePulsesAt120Bpm (instrument);
     instrument.transport().restartTransport();
     deliverMessages();
-    instrument.block ({});
 
     std::string pulses; // '+' for a note-on, '-' for a note-off, in order
     const int sizes[] = { 480, 96, 1024, 33, 700, 1, 2048 };

@@ -77,7 +77,7 @@ TEST (Sequencer, EventsLandInTheBlockThatCoversThemAndOnlyThere)
     // 120 bpm at 48 kHz: 24000 samples a quarter note, a block of 480 samples is 1.92 ticks.
     struct Case { double startTick; bool delivers; int position; };
     const Case cases[] = {
-        { 46.5, true, 250 },   // floor (48 - 46.5) = 1 tick = 250 samples
+        { 46.5, true, 375 },   // 1.5 ticks of 250 samples
         { 48.0, true, 0 },
         { 46.08, false, 0 },   // this block ends exactly at tick 48: the next one has it
         { 46.0, false, 0 },

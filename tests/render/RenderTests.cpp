@@ -163,7 +163,6 @@ TEST (Render, ChordsInTheMidiFileStartWithTheirNotes)
 {
     struct Case { int format, division; double tempo; int numerator, denominator; };
     const Case cases[] = { { 0, 480, 120.0, 4, 4 }, { 1, 96, 90.0, 3, 4 }, { 1, 480, 100.0, 6, 8 }, { 0, 96, 100.0, 4, 4 } };
-    const double sampleRate = 48000.0, blockSize = 256.0;
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("format " + std::to_string (c.format) + ", division " + std::to_string (c.division) + ", "
@@ -211,12 +210,10 @@ TEST (Render, ChordsInTheMidiFileStartWithTheirNotes)
             chords[e->message.getTimeStamp() / ticksPerQuarter].insert (e->message.getNoteNumber());
         ASSERT_EQ (chords.size(), std::size (melody));
 
-        const double blockInQuarters = blockSize / (sampleRate * 60.0 / c.tempo);
         auto chord = chords.begin();
         for (int i = 0; i < (int) std::size (melody); ++i, ++chord)
         {
-            EXPECT_LE (chord->first, i + 1.0e-3) << "note " << i;
-            EXPECT_GE (chord->first, i - blockInQuarters - 1.0e-3) << "note " << i;
+            EXPECT_EQ (chord->first, (double) i) << "note " << i << " starts its chord at its own tick";
             EXPECT_EQ (*chord->second.begin() % 12, melody[i] % 12) << "note " << i << " roots its chord";
         }
     }

@@ -363,7 +363,7 @@ TEST (Triggering, MouseModeShowsIncomingNotesAndPassesThemThrough)
     clicker.block (release);
     clicker.set (clicker.space().getCellTriggerParameter(), L"Midi Nte");
     clicker.block (midi);
-    EXPECT_EQ (onNotes (clicker.cableB()), (std::vector<int> { 64, 68, 71 })) << "the last note roots a major triad, nothing passes";
+    EXPECT_EQ (onNotes (clicker.cableB()), (std::vector<int> { 60, 64, 64, 67, 68, 71 })) << "each note roots a major triad, nothing passes";
 }
 
 TEST (Triggering, PanicSilencesEverything)
