@@ -1,6 +1,8 @@
 # The engine's sources (the instrument without any host or window), folder by folder.
 set(HARMOVIA_ENGINE_SOURCES
     engine/base/VekConversion.cpp
+    engine/capture/VekCaptureModule.cpp
+    engine/capture/VekProgression.cpp
     engine/modules/VekFocusController.cpp
     engine/instrument/VekHarmoviaModule.cpp
     engine/modules/VekHelpModule.cpp
@@ -13,6 +15,7 @@ set(HARMOVIA_ENGINE_SOURCES
     engine/modules/VekModuleState.cpp
     engine/base/VekUtilities.cpp
     engine/midi/VekMidiDeviceBackend.cpp
+    engine/midi/VekMidiClipWriter.cpp
     engine/midi/VekMidiHelper.cpp
     engine/midi/VekMidiInputDeviceManager.cpp
     engine/midi/VekMidiInputDomainSet.cpp

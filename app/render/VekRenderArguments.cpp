@@ -23,7 +23,7 @@ juce::String VekRenderer::getHelpText()
            "  -B, --block-size N        samples per block (default 512)\n"
            "\n"
            "Output (each may be left out):\n"
-           "  -o, --midi-out FILE       the chords as a standard MIDI file (format 0)\n"
+           "  -o, --midi-out FILE       the chords as a standard MIDI file (format 1)\n"
            "  -w, --wav-out FILE        the synth's sound as a stereo WAV file (24-bit)\n"
            "      --float               write the WAV file as 32-bit float\n"
            "  -h, --help                show this help and exit\n"

@@ -5,6 +5,7 @@
 #include "base/VekConversion.h"
 #include "midi/VekTransportModule.h"
 #include "midi/VekMidiInputModule.h"
+#include "midi/VekMidiClipWriter.h"
 #include "midi/VekMidiOutputModule.h"
 #include "modules/VekProgramModule.h"
 #include "space/VekSpaceModule.h"
@@ -172,7 +173,7 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
             auto m = meta.getMessage();
             if (! m.isNoteOnOrOff() && ! m.isController())
                 continue;
-            m.setTimeStamp ((double) (start + meta.samplePosition) / samplesPerQuarter * 960.0);
+            m.setTimeStamp ((double) (start + meta.samplePosition) / samplesPerQuarter);
             chords.addEvent (m);
             result.chordNotesOut += m.isNoteOn() ? 1 : 0;
         }
@@ -200,23 +201,12 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
 
     if (settings.midiOut != juce::File())
     {
-        chords.updateMatchedPairs();
-        juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::tempoMetaEvent (juce::roundToInt (60000000.0 / tempo)), 0.0);
-        track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (signature.first, signature.second), 0.0);
-        for (const auto* event : chords)
-        {
-            // addEvent's second argument shifts the stamp; the stamp itself is the tick.
-            auto m = event->message;
-            m.setTimeStamp (std::round (m.getTimeStamp()));
-            track.addEvent (m);
-        }
-        track.sort();
-        track.updateMatchedPairs();
-        juce::MidiFile file;
-        file.setTicksPerQuarterNote (960);
-        file.addTrack (track);
-        if (! writeFile (settings.midiOut, [&] (juce::OutputStream& out) { return file.writeTo (out, 0); }))
+        VekMidiClip clip;
+        clip.tempo = tempo;
+        clip.numerator = signature.first;
+        clip.denominator = signature.second;
+        clip.notes = chords;
+        if (! writeFile (settings.midiOut, [&] (juce::OutputStream& out) { return clip.writeTo (out); }))
             return (error = "cannot write " + settings.midiOut.getFullPathName()), false;
     }
 

@@ -1,5 +1,6 @@
 #include "VekHarmoviaModule.h"
 #include "base/VekConversion.h"
+#include "capture/VekCaptureModule.h"
 #include "modules/VekHelpModule.h"
 #include "base/VekUtilities.h"
 #include "modules/VekProgramModule.h"
@@ -35,6 +36,12 @@ void VekHarmoviaModule::createChildModules()
     addChildModule (new VekSynthModule (container));
     addChildModule (createSpaceModule());
     addChildModule (new VekHelpModule (container));
+    addChildModule (new VekCaptureModule (container));
+}
+
+VekCaptureModule* VekHarmoviaModule::getCaptureModule() const
+{
+    return dynamic_cast<VekCaptureModule*> (container->getModule (CaptureModuleId));
 }
 
 VekModule* VekHarmoviaModule::createSpaceModule()
@@ -133,7 +140,7 @@ void VekHarmoviaModule::afterBlock (int numSamples)
 // where this block starts on the timeline.
 void VekHarmoviaModule::processInternal (int numSamples)
 {
-    for (int childId : { TransportModuleId, MidiInputModuleId, SpaceModuleId, MidiOutputModuleId, SynthModuleId })
+    for (int childId : { TransportModuleId, MidiInputModuleId, SpaceModuleId, MidiOutputModuleId, SynthModuleId, CaptureModuleId })
         if (auto* module = container->getModule (childId))
             module->process (numSamples);
     afterBlock (numSamples);

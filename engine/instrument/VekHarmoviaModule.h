@@ -9,6 +9,7 @@
 class VekProgramModule;
 class VekTransportModule;
 class VekMidiInputModule;
+class VekCaptureModule;
 
 class VekHarmoviaModule : public VekModule
 {
@@ -24,7 +25,8 @@ public:
         MidiOutputModuleId = 310100,
         SynthModuleId = 8000,
         HelpModuleId = 9000,
-        SpaceModuleId = 10000
+        SpaceModuleId = 10000,
+        CaptureModuleId = 11000
     };
 
     explicit VekHarmoviaModule (VekModuleContainer* container);
@@ -48,6 +50,7 @@ public:
     virtual VekModule* getSynthModule() const { return container->getModule (SynthModuleId); }
     virtual VekModule* getHelpModule() const { return container->getModule (HelpModuleId); }
     virtual VekModule* getSpaceModule() const { return container->getModule (SpaceModuleId); }
+    VekCaptureModule* getCaptureModule() const;
     virtual void setupMidiFiles();
     /** The MIDI input module (child 0 of the input group), or null. */
     VekMidiInputModule* getMidiInputModule() const;

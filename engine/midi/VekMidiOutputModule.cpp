@@ -176,6 +176,7 @@ void VekMidiOutputModule::processInternal (int numSamples)
     pendingEvents.addEvents (*in->getBuffer(), 0, farFuture - numSamples, 0);
     if (numSamples <= 0)
     {
+        current.clear();
         // A block without samples (a host flushing parameters) can carry no event: what is due
         // now, a pending silence or a change of destination waits for the next real block.
         host->getBuffer()->clear();
@@ -269,6 +270,7 @@ void VekMidiOutputModule::dispatchMidiOutput (juce::MidiBuffer& now, juce::MidiB
         portName = lastDevicePortName;
     }
 
+    sentChannel = juce::jlimit (0, 15, channelIndex) + 1;
     if (now.isEmpty())
         return;
     routed.clear();

@@ -90,6 +90,12 @@ public:
     /** Drops the events queued before a panic; the next block starts with all notes off. */
     void fixAnyPanic() override;
     void splitFuture (juce::MidiBuffer& current, juce::MidiBuffer& pending, int numSamples);
+    /** Audio thread, after this module ran: the events it sent in this block (on their own
+        channels) and the output channel they were sent on. */
+    const juce::MidiBuffer& getSentThisBlock() const { return current; }
+    int getSentChannel() const { return sentChannel; }
+
+private:
     void dispatchMidiOutput (juce::MidiBuffer& current, juce::MidiBuffer& hostOutput, juce::MidiBuffer& synthOutput, int numSamples);
     void sendMidiToDevice (const juce::String& deviceName, const juce::MidiBuffer& buffer, int numSamples);
 
@@ -103,5 +109,6 @@ private:
     juce::String lastDevicePortName;
     bool muteAtNextBlock = false;
     juce::MidiBuffer pendingEvents, current, routed, scratch;
+    int sentChannel = 1;
     double sampleRate = 48000.0; // for the times of the events a device gets
 };

@@ -57,6 +57,8 @@ public:
     void setRunningSampleCount (double count) { runningSampleCount = count; }
     void advanceRunningSampleCount (int numSamples) { runningSampleCount += numSamples; }
     double getSampleRate() const { return sampleRate; }
+    /** Audio thread: whether this block's position came from the host's play head. */
+    bool getIsFollowingHost() const { return hostSync; }
     /** The stored position record, read on the audio thread by modules that run in the same block. */
     const PositionInfo& getPosition() const { return position; }
 

@@ -156,9 +156,14 @@ std::wstring VekSpaceModule::chordName (const VekChordValue* chord) const
 
 std::wstring VekSpaceModule::rootName (const VekCell* cell) const
 {
-    if (cell == nullptr || currentScale == nullptr || currentKey == nullptr || noteInfo == nullptr)
+    return cell != nullptr ? noteName (cell->getNote()) : std::wstring();
+}
+
+std::wstring VekSpaceModule::noteName (int note) const
+{
+    if (currentScale == nullptr || currentKey == nullptr || noteInfo == nullptr)
         return {};
-    return noteInfo->getNoteName (cell->getNote(), currentScale, currentKey, false);
+    return noteInfo->getNoteName (note, currentScale, currentKey, false);
 }
 
 void VekSpaceModule::updateCellFilterId()

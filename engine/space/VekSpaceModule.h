@@ -8,6 +8,7 @@
 // scale and key, the focus live space or the cache ids. Views take one live-space lock at a time.
 
 #include "modules/VekModule.h"
+#include <array>
 #include "VekSpaceDomainSet.h"
 #include "VekCellStates.h"
 #include "VekIntCounter.h"
@@ -66,6 +67,15 @@ public:
     long getChordCount() const override;
     VekChordValue* getChord (long index) const override;
     const std::string& getChordEnumeratorId() const override { return chordEnumeratorId; }
+    /** A chord the module started in this block: where, on which root, which chord. */
+    struct ChordStart
+    {
+        int sample = 0, root = 0;
+        const VekChordValue* chord = nullptr;
+    };
+    /** Audio thread, after this module ran: the chords it started in this block, in order. */
+    const ChordStart* getChordStarts (int& count) const { count = chordStartCount; return chordStarts.data(); }
+
     virtual VekChordValue* getLastTouchedChord() const { return lastTouchedChord; }
     virtual VekCell* getLastTouchedRootCell() const { return lastTouchedRootCell; }
     virtual VekChordValue* getLastFocusedChord() const { return lastFocusedChord; }
@@ -78,6 +88,7 @@ public:
         names notes in change there only), so that callers can name them without a lock. */
     std::wstring chordName (const VekChordValue* chord) const;
     std::wstring rootName (const VekCell* cell) const;
+    std::wstring noteName (int note) const;
 
     // Current values, each read under its parameter's lock.
     VekChordValue* getChordValue() const;
@@ -154,6 +165,8 @@ private:
     int triggerNote = 0;
     VekTimeStamp gateTimeStamp;
     VekChordValue* lastTouchedChord = nullptr;
+    std::array<ChordStart, 64> chordStarts {};
+    int chordStartCount = 0;
     VekCell* lastTouchedRootCell = nullptr;
     VekChordValue* lastFocusedChord = nullptr;
     VekCell* lastFocusedRootCell = nullptr;

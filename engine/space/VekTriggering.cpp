@@ -82,6 +82,7 @@ void VekSpaceModule::processInput (int numSamples, bool& changed)
 
     auto& out = *outCable->getBuffer();
     out.clear();
+    chordStartCount = 0;
     auto* input = getMidiInputModule();
 
     if (isTrigger (VekCellTriggerDomain::MouseClick))
@@ -185,6 +186,8 @@ void VekSpaceModule::processInteractiveInput (int sample, bool atBlockStart, boo
         scratchEvents.clear();
         keyboard.processNextMidiBuffer (scratchEvents, 0, 1, true);
         outCable->getBuffer()->addEvents (scratchEvents, 0, -1, sample);
+        if (! played.getCells().empty() && lastTouchedRootCell != nullptr && chordStartCount < (int) chordStarts.size())
+            chordStarts[(size_t) chordStartCount++] = { sample, lastTouchedRootCell->getNote(), lastTouchedChord };
     }
 
     gateTimeStamp.clearChanges();

@@ -10,9 +10,10 @@
 #   midi        MIDI input and output, devices, transport, songs
 #   space       the tone spaces, chords, triggering
 #   synth       the built-in synthesizer
+#   capture     what was played, kept as a progression
 #   instrument  the composition root (VekHarmoviaModule)
 cmake_minimum_required(VERSION 3.22)
-set(engine_layers base params modules midi space synth instrument)
+set(engine_layers base params modules midi space synth capture instrument)
 
 file(GLOB_RECURSE sources
     "${ROOT}/engine/*.h" "${ROOT}/engine/*.cpp" "${ROOT}/plugin/*.h" "${ROOT}/plugin/*.cpp"
