@@ -77,6 +77,8 @@ void VekCaptureModule::processInternal (int numSamples)
             continue;
         const auto status = meta.data[0] & 0xF0;
         const int note = meta.data[1] & 0x7F, velocity = meta.data[2] & 0x7F;
+        if (s != nullptr && s->isAuditionNote (note))
+            continue; // a captured chord played again is not played anew
         if (status == 0x90 && velocity > 0)
             push (VekCaptureRecord::NoteOn, meta.samplePosition, note, velocity, channel);
         else if (status == 0x80 || status == 0x90)

@@ -396,6 +396,9 @@ void VekSpaceModule::fixAnyPanic()
     {
         const BothLiveSpacesLocked locked (*this);
         clearAllInput();
+        // The output silences every note in a panic: an audition is over.
+        auditionHeld.reset();
+        auditionChanged = false;
     }
     gridKeyboard.reset();
     pianoKeyboard.reset();

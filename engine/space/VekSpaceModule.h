@@ -9,6 +9,7 @@
 
 #include "modules/VekModule.h"
 #include <array>
+#include <bitset>
 #include "VekSpaceDomainSet.h"
 #include "VekCellStates.h"
 #include "VekIntCounter.h"
@@ -75,6 +76,14 @@ public:
     };
     /** Audio thread, after this module ran: the chords it started in this block, in order. */
     const ChordStart* getChordStarts (int& count) const { count = chordStartCount; return chordStarts.data(); }
+
+    /** Message thread: plays these notes (up to 16) through the instrument's output from the next
+        block on, until endAudition(), another audition or a panic ends them. */
+    void auditionNotes (const std::vector<int>& notes, float velocity);
+    void endAudition();
+    /** Audio thread, after this module ran: whether an audition started, held or ended this note
+        in this block (the capture leaves those out). */
+    bool isAuditionNote (int note) const { return note >= 0 && note < 128 && auditionTouched[(size_t) note]; }
 
     virtual VekChordValue* getLastTouchedChord() const { return lastTouchedChord; }
     virtual VekCell* getLastTouchedRootCell() const { return lastTouchedRootCell; }
@@ -167,6 +176,13 @@ private:
     VekChordValue* lastTouchedChord = nullptr;
     std::array<ChordStart, 64> chordStarts {};
     int chordStartCount = 0;
+    // An audition: requested under the grid's lock, played at the start of the next block.
+    std::array<int, 16> auditionRequest {};
+    int auditionRequestCount = 0;
+    float auditionVelocity = 0.8f;
+    bool auditionChanged = false;
+    std::bitset<128> auditionHeld, auditionTouched;
+    void playAudition (juce::MidiBuffer& out);
     VekCell* lastTouchedRootCell = nullptr;
     VekChordValue* lastFocusedChord = nullptr;
     VekCell* lastFocusedRootCell = nullptr;

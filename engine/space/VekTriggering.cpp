@@ -119,7 +119,48 @@ void VekSpaceModule::processInput (int numSamples, bool& changed)
         if (input != nullptr)
             input->playKeyboardUntil (numSamples);
     }
+    playAudition (out);
     cloneInteractiveInputState (focusLiveSpace, otherLiveSpace);
+}
+
+void VekSpaceModule::auditionNotes (const std::vector<int>& notes, float velocity)
+{
+    if (liveGrid == nullptr)
+        return;
+    const juce::ScopedLock sl (liveGrid->getLock());
+    auditionRequestCount = 0;
+    for (int note : notes)
+        if (note >= 0 && note < 128 && auditionRequestCount < (int) auditionRequest.size())
+            auditionRequest[(size_t) auditionRequestCount++] = note;
+    auditionVelocity = juce::jlimit (0.01f, 1.0f, velocity);
+    auditionChanged = true;
+}
+
+void VekSpaceModule::endAudition()
+{
+    auditionNotes ({}, auditionVelocity);
+}
+
+// Audio thread, with both live-space locks held: what sounded ends and what was asked for starts,
+// at the block's start.
+void VekSpaceModule::playAudition (juce::MidiBuffer& out)
+{
+    auditionTouched = auditionHeld;
+    if (! auditionChanged)
+        return;
+    auditionChanged = false;
+    for (int note = 0; note < 128; ++note)
+        if (auditionHeld[(size_t) note])
+            out.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+    auditionHeld.reset();
+    for (int i = 0; i < auditionRequestCount; ++i)
+    {
+        const int note = auditionRequest[(size_t) i];
+        if (! auditionHeld[(size_t) note])
+            out.addEvent (juce::MidiMessage::noteOn (1, note, auditionVelocity), 0);
+        auditionHeld.set ((size_t) note);
+    }
+    auditionTouched |= auditionHeld;
 }
 
 // The gate opens with a held note (again on another note) and closes when the last is let go.

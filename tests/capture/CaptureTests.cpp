@@ -338,3 +338,23 @@ TEST (Capture, TheProgressionTravelsInTheStateAndBadOnesAreRefused)
     deliverMessages();
     EXPECT_EQ (capturedBy (fresh).size(), 2u);
 }
+
+// A captured chord played again from the strip goes out like any chord (to the host here) and
+// ends when asked; it is not captured a second time.
+TEST (Capture, AnAuditionPlaysThroughTheOutputAndIsNotCapturedAgain)
+{
+    Instrument instrument (true);
+    playChordsFromHostNotes (instrument);
+    instrument.space().auditionNotes ({ 62, 66, 69 }, 0.5f);
+    const auto started = instrument.block ({});
+    EXPECT_EQ (sortedNotesOn (started), (std::vector<int> { 62, 66, 69 }));
+    for (const auto meta : started)
+        EXPECT_EQ (meta.samplePosition, 0);
+    EXPECT_TRUE (instrument.block ({}).isEmpty()) << "held until ended";
+    instrument.space().endAudition();
+    int offs = 0;
+    for (const auto meta : instrument.block ({}))
+        offs += meta.getMessage().isNoteOff() ? 1 : 0;
+    EXPECT_EQ (offs, 3);
+    EXPECT_TRUE (capturedBy (instrument).empty());
+}
