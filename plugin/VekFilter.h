@@ -92,6 +92,10 @@ public:
     int getHostParameterSteps (int index) const;
 
 protected:
+    /** Called first by the most derived destructor: the message thread is held before a base
+        destructor changes the object's type under a message being delivered to it. */
+    void holdTheMessageThreadForTeardown() { VekMessageThreadHold::acquire(); }
+
     /** Tells the host that the parameter at index has a new normalised value. */
     virtual void notifyHostOfParameter (int index, float value);
 

@@ -4,6 +4,7 @@
 class VekHarmoviaFilter : public VekFilter
 {
 public:
+    ~VekHarmoviaFilter() override { holdTheMessageThreadForTeardown(); }
     VekModule* createRootModule() override;
     juce::AudioProcessorEditor* createEditor() override;
 
