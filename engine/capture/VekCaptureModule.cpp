@@ -77,6 +77,11 @@ void VekCaptureModule::processInternal (int numSamples)
             continue;
         const auto status = meta.data[0] & 0xF0;
         const int note = meta.data[1] & 0x7F, velocity = meta.data[2] & 0x7F;
+        if (status == 0xB0 && (note == 123 || note == 120))
+        {
+            push (VekCaptureRecord::AllNotesOff, meta.samplePosition, 0, 0, channel); // a panic ends what sounded
+            continue;
+        }
         if (s != nullptr && s->isAuditionNote (note))
             continue; // a captured chord played again is not played anew
         if (status == 0x90 && velocity > 0)

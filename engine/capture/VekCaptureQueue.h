@@ -13,7 +13,7 @@ enum class VekTimeline : uint8_t { Host, OwnClock, Free };
 
 struct VekCaptureRecord
 {
-    enum Kind : uint8_t { NoteOn, NoteOff, ChordStart };
+    enum Kind : uint8_t { NoteOn, NoteOff, ChordStart, AllNotesOff };
 
     Kind kind = NoteOn;
     VekTimeline timeline = VekTimeline::Free;
@@ -29,7 +29,7 @@ struct VekCaptureRecord
 class VekCaptureQueue
 {
 public:
-    static constexpr int capacity = 4096;
+    static constexpr int capacity = 2048; // drained every 100 ms: room for a very busy song
 
     /** Audio thread. False (and counted) when the queue is full. */
     bool push (const VekCaptureRecord& record) noexcept

@@ -23,6 +23,13 @@ void VekProgression::add (const VekCaptureRecord& record, const Namer& namer)
     {
         noteOn (record, namer);
     }
+    else if (record.kind == VekCaptureRecord::AllNotesOff)
+    {
+        for (auto& chord : chords)
+            for (auto& n : chord.notes)
+                if (n.end < 0.0)
+                    endNote (chord, n, record);
+    }
     else
     {
         noteOff (record);
@@ -73,22 +80,27 @@ void VekProgression::noteOff (const VekCaptureRecord& record)
         {
             if (n.note != record.note || n.end >= 0.0)
                 continue;
-            // A release counted on another timeline (the transport started meanwhile) is placed by
-            // the real time it was held.
-            const double held = chord->timeline == record.timeline ? record.quarters - chord->start
-                                                                    : (record.seconds - chord->startSeconds) * chord->tempo / 60.0;
-            n.end = chord->start + std::max (0.0, held);
-            if (! chord->isHeld())
-            {
-                double end = chord->start;
-                for (const auto& other : chord->notes)
-                    end = std::max (end, other.end);
-                chord->length = end - chord->start;
-            }
-            ++changes;
+            endNote (*chord, n, record);
             return;
         }
     }
+}
+
+void VekProgression::endNote (VekCapturedChord& chord, VekCapturedNote& note, const VekCaptureRecord& release)
+{
+    // A release counted on another timeline (the transport started meanwhile) is placed by the
+    // real time the note was held.
+    const double held = chord.timeline == release.timeline ? release.quarters - chord.start
+                                                           : (release.seconds - chord.startSeconds) * chord.tempo / 60.0;
+    note.end = chord.start + std::max (0.0, held);
+    if (! chord.isHeld())
+    {
+        double end = chord.start;
+        for (const auto& other : chord.notes)
+            end = std::max (end, other.end);
+        chord.length = end - chord.start;
+    }
+    ++changes;
 }
 
 void VekProgression::keepWithinBound()

@@ -71,6 +71,7 @@ public:
 private:
     void noteOn (const VekCaptureRecord& record, const Namer& namer);
     void noteOff (const VekCaptureRecord& record);
+    void endNote (VekCapturedChord& chord, VekCapturedNote& note, const VekCaptureRecord& release);
     void keepWithinBound();
 
     std::deque<VekCapturedChord> chords;

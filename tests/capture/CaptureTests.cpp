@@ -358,3 +358,54 @@ TEST (Capture, AnAuditionPlaysThroughTheOutputAndIsNotCapturedAgain)
     EXPECT_EQ (offs, 3);
     EXPECT_TRUE (capturedBy (instrument).empty());
 }
+
+// Bounded both ways: a full queue refuses and counts what it cannot take (it never waits), and
+// the progression keeps the newest chords and counts the older ones it let go.
+TEST (Capture, TheQueueAndTheProgressionAreBounded)
+{
+    auto queue = std::make_unique<VekCaptureQueue>();
+    VekCaptureRecord record;
+    int taken = 0;
+    for (int i = 0; i < VekCaptureQueue::capacity + 10; ++i)
+        taken += queue->push (record) ? 1 : 0;
+    EXPECT_EQ (taken, VekCaptureQueue::capacity - 1);
+    EXPECT_EQ (queue->getDroppedCount(), 11u);
+    EXPECT_EQ (queue->drain ([] (const VekCaptureRecord&) {}), taken);
+    EXPECT_TRUE (queue->push (record)) << "room again once drained";
+
+    VekProgression progression;
+    for (int i = 0; i < (int) VekProgression::maxChords + 5; ++i)
+    {
+        VekCaptureRecord r;
+        r.note = 60;
+        r.velocity = 100;
+        r.quarters = i;
+        r.seconds = i;
+        r.kind = VekCaptureRecord::NoteOn;
+        progression.add (r, {});
+        r.kind = VekCaptureRecord::NoteOff;
+        r.quarters = i + 0.5;
+        progression.add (r, {});
+    }
+    ASSERT_EQ (progression.getChords().size(), VekProgression::maxChords);
+    EXPECT_EQ (progression.getDroppedCount(), 5);
+    EXPECT_EQ (progression.getChords().front().start, 5.0);
+}
+
+// A panic (a stop, a program change) silences what sounded with all-notes-off: the held chord ends
+// there, it is not left open forever.
+TEST (Capture, APanicEndsAHeldChord)
+{
+    Instrument instrument (true);
+    playChordsFromHostNotes (instrument);
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    instrument.block (note);
+    instrument.block ({});
+    instrument.transport().panic();
+    instrument.block ({});
+    const auto chords = capturedBy (instrument);
+    ASSERT_EQ (chords.size(), 1u);
+    EXPECT_FALSE (chords[0].isHeld());
+    EXPECT_NEAR (chords[0].length, 960.0 / 32000.0, 1.0e-6) << "two blocks at the own 90 bpm";
+}

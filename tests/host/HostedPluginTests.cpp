@@ -59,6 +59,32 @@ namespace
         return bank;
     }
 
+    /** The captured chords in a bank document: each chord's start, name and notes with their
+        velocities (a chord still held when saved gets its end on loading). */
+    juce::String captureIn (const juce::MemoryBlock& chunk)
+    {
+        auto xml = juce::parseXML (chunk.toString());
+        std::function<juce::XmlElement* (juce::XmlElement&)> find = [&] (juce::XmlElement& e) -> juce::XmlElement*
+        {
+            if (e.hasTagName ("capture"))
+                return &e;
+            for (auto* child : e.getChildIterator())
+                if (auto* found = find (*child))
+                    return found;
+            return nullptr;
+        };
+        juce::String chords;
+        if (auto* capture = xml != nullptr ? find (*xml) : nullptr)
+            for (auto* c : capture->getChildWithTagNameIterator ("c"))
+            {
+                chords << c->getStringAttribute ("s") << " n=\"" << c->getStringAttribute ("n") << "\"";
+                for (auto* n : c->getChildWithTagNameIterator ("n"))
+                    chords << " " << n->getStringAttribute ("k") << "/" << n->getStringAttribute ("v");
+                chords << "\n";
+            }
+        return chords;
+    }
+
     int currentProgramInTheBank (HostedPlugin& host) { return bankIn (chunkOf (host.format, stateOf (*host.instance))).currentProgram; }
 }
 
@@ -443,6 +469,21 @@ TEST_P (HostedPluginTest, AHostNoteBecomesAChord)
         passed += meta.getMessage().isNoteOn() && meta.getMessage().getNoteNumber() == 62 ? 1 : 0;
     EXPECT_EQ (passed, 1) << "the first block's note passes through";
     plugin.releaseResources();
+
+    // What was played was captured, and it travels in the state to another instance.
+    juce::String captured;
+    EXPECT_TRUE (runMessagesUntil ([&]
+    {
+        captured = captureIn (chunkOf (host.format, stateOf (plugin)));
+        return captured.contains ("n=\"CM\"");
+    })) << captured;
+    HostedPlugin copy (GetParam());
+    ASSERT_NE (copy.instance, nullptr) << copy.loadError;
+    const auto state = stateOf (plugin);
+    copy.instance->setStateInformation (state.getData(), (int) state.getSize());
+    juce::String copied;
+    runMessagesUntil ([&] { return (copied = captureIn (chunkOf (copy.format, stateOf (*copy.instance)))) == captured; });
+    EXPECT_EQ (copied, captured);
 }
 
 namespace

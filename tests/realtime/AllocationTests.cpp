@@ -4,6 +4,7 @@
 // own buffers are counted as well as C++ objects.
 #include "PlayingFixture.h"
 #include "HarmoviaResources.h"
+#include "capture/VekCaptureModule.h"
 #include <algorithm>
 #include <atomic>
 #include <malloc.h>
@@ -140,9 +141,10 @@ namespace
     }
 }
 
-// A song drives the chords through each MIDI trigger and chord assist, counted from its first
-// block: every new root, hovered or clicked cell, key, scale, voicing and chord filter makes
-// chord fitting meet a root it has not fitted before, and that must not allocate either.
+// A song drives the chords through each MIDI trigger and chord assist (the capture keeping them),
+// counted from its first block: every new root, hovered or clicked cell, key, scale, voicing and
+// chord filter makes chord fitting meet a root it has not fitted before, and that must not
+// allocate either.
 TEST (RealTime, BlocksDoNotAllocateFromTheFirstOn)
 {
     const double quarters = songLengthInQuarters ("Greensleeves");
@@ -231,6 +233,9 @@ TEST (RealTime, BlocksDoNotAllocateFromTheFirstOn)
                      allocatingBlocks, 2 * blocksPerPass, firstAllocatingBlock, (int) swept, automations);
         EXPECT_GT (notes, 40) << "the song played chords";
         EXPECT_EQ (allocatingBlocks, 0) << "blocks that allocated, the first at block " << firstAllocatingBlock;
+        size_t captured = 0;
+        instrument.root().getCaptureModule()->withProgression ([&] (VekProgression& p) { captured = p.getChords().size(); });
+        EXPECT_GT (captured, 20u) << "the capture kept the chords while it was counted";
     }
 }
 
