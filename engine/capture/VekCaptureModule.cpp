@@ -26,6 +26,10 @@ VekSpaceModule* VekCaptureModule::space() const { return dynamic_cast<VekSpaceMo
 void VekCaptureModule::prepareToPlay (double rate, int blockSize)
 {
     sampleRate = rate > 0.0 ? rate : 48000.0;
+    // Found once here: a block looks nothing up.
+    transportModule = transport();
+    outputModule = output();
+    spaceModule = space();
     VekModule::prepareToPlay (rate, blockSize);
 }
 
@@ -46,9 +50,9 @@ void VekCaptureModule::push (VekCaptureRecord::Kind kind, int sample, int note, 
 
 void VekCaptureModule::processInternal (int numSamples)
 {
-    auto* t = transport();
-    auto* out = output();
-    auto* s = space();
+    auto* t = transportModule;
+    auto* out = outputModule;
+    auto* s = spaceModule;
     if (t == nullptr || out == nullptr || numSamples <= 0)
         return;
 

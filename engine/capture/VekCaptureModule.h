@@ -48,6 +48,9 @@ private:
     VekMidiOutputModule* output() const;
     VekSpaceModule* space() const;
 
+    VekTransportModule* transportModule = nullptr;
+    VekMidiOutputModule* outputModule = nullptr;
+    VekSpaceModule* spaceModule = nullptr;
     VekCaptureQueue queue;
     juce::CriticalSection progressionLock; // never taken by the audio thread
     VekProgression progression;

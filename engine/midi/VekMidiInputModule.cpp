@@ -182,9 +182,15 @@ void VekMidiInputModule::playKeyboardUntil (int end)
 
     auto& keyboard = *keyboardCable->getBuffer();
     const auto& events = *outputCable->getBuffer();
+    bool played = keyboardPlayedUntil == 0; // counted once a block at least, as a panic may have cleared it
     for (auto it = events.findNextSamplePosition (keyboardPlayedUntil); it != events.cend() && (*it).samplePosition < end; ++it)
+    {
         keyboard.processNextMidiEvent ((*it).getMessage());
+        played = true;
+    }
     keyboardPlayedUntil = end;
+    if (! played)
+        return; // nothing new since the last count
     anyNotesOn = false;
     for (int note = 1; note < 128 && ! anyNotesOn; ++note)
         anyNotesOn = keyboard.isNoteOnForChannels (0xFFFF, note);
