@@ -82,7 +82,8 @@ set(HARMOVIA_UI_SOURCES
     ui/VekParamRotary.cpp
     ui/VekParamToggle.cpp
     ui/VekSynthPanel.cpp
-    ui/VekWidgets.cpp)
+    ui/VekWidgets.cpp
+    views/VekProgressionStrip.cpp)
 
 # The space views and the panels that hold them, on top of the editor's frame and controls.
 set(HARMOVIA_VIEWS_SOURCES

@@ -6,6 +6,7 @@
 #include "VekSynthPanel.h"
 #include "views/VekGridPanel.h"
 #include "views/VekGridView.h"
+#include "views/VekProgressionStrip.h"
 #include "views/VekSpacePanel.h"
 #include "plugin/VekFilter.h"
 #include "modules/VekModuleContainer.h"
@@ -39,6 +40,7 @@ VekHarmoviaEditor::VekHarmoviaEditor (VekFilter& f) : VekEditor (f)
     spacePanel = new VekSpacePanel (this);
     gridPanel = new VekGridPanel (this);
     pianoPanel = new VekPianoPanel (this);
+    progressionStrip = new VekProgressionStrip (this);
     for (auto* panel : allPanels())
         addAndMakeVisible (panel);
 
@@ -96,9 +98,9 @@ VekHelpModule* VekHarmoviaEditor::getHelpModule() const
     return container != nullptr ? dynamic_cast<VekHelpModule*> (container->getModule (VekHelpModule::moduleId)) : nullptr;
 }
 
-std::array<VekPanel*, 6> VekHarmoviaEditor::allPanels() const
+std::array<VekPanel*, 7> VekHarmoviaEditor::allPanels() const
 {
-    return { headerPanel, midiPanel, synthPanel, spacePanel, gridPanel, pianoPanel };
+    return { headerPanel, midiPanel, synthPanel, spacePanel, gridPanel, pianoPanel, progressionStrip };
 }
 
 void VekHarmoviaEditor::layout (bool computeOnly, int& width, int& height)
@@ -107,19 +109,22 @@ void VekHarmoviaEditor::layout (bool computeOnly, int& width, int& height)
     const int header = headerPanel->getPreferredHeight();
     const int left = header + gridPanel->getPreferredHeight() + pianoPanel->getPreferredHeight() + 18;
     const int right = header + spacePanel->getPreferredHeight() + midiPanel->getPreferredHeight() + synthPanel->getPreferredHeight() + 22;
-    height = (left >= right ? left : right) + 7;
+    // The strip runs under both columns: it grows the editor and never takes room from the grid.
+    const int columns = (left >= right ? left : right) + 7;
+    height = columns + progressionStrip->getPreferredHeight() + 4;
     if (computeOnly)
         return;
 
     headerPanel->setBounds (167, 7, width - 174, header);
     gridPanel->setBounds (7, headerPanel->getHeight() + 14, width - spacePanel->getPreferredWidth() - 21,
-                          height - pianoPanel->getPreferredHeight() - header - 21);
+                          columns - pianoPanel->getPreferredHeight() - header - 21);
     pianoPanel->setBounds (7, gridPanel->getBottom() + 4, gridPanel->getWidth(), pianoPanel->getPreferredHeight());
     spacePanel->setBounds (gridPanel->getWidth() + 14, headerPanel->getHeight() + 14,
                            spacePanel->getPreferredWidth(), spacePanel->getPreferredHeight());
     midiPanel->setBounds (gridPanel->getWidth() + 14, spacePanel->getBottom() + 4,
                           midiPanel->getPreferredWidth(), midiPanel->getPreferredHeight());
     synthPanel->setBounds (gridPanel->getWidth() + 14, midiPanel->getBottom() + 4, midiPanel->getPreferredWidth(), 65);
+    progressionStrip->setBounds (7, pianoPanel->getBottom() + 4, width - 14, progressionStrip->getPreferredHeight());
 }
 
 void VekHarmoviaEditor::paint (juce::Graphics& g)
@@ -133,7 +138,8 @@ void VekHarmoviaEditor::paintOverChildren (juce::Graphics& g)
     if (appLogo != nullptr)
         appLogo->draw (g, 1.0f, juce::AffineTransform::scale (0.4f, 0.3f).translated (11.0f, 15.0f));
     if (vendorLogo != nullptr)
-        vendorLogo->draw (g, 1.0f, juce::AffineTransform::scale (0.22f).translated ((float) getWidth() - 100.0f, (float) getHeight() - 35.0f));
+        vendorLogo->draw (g, 1.0f, juce::AffineTransform::scale (0.22f).translated ((float) getWidth() - 100.0f,
+                                                                                   (float) pianoPanel->getBottom() - 32.0f));
     versionText.draw (g, 1.0f, juce::AffineTransform::scale (0.8f).translated (125.0f, 12.0f));
     VekEditor::paintOverChildren (g);
 }

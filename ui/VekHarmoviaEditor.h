@@ -1,7 +1,8 @@
 #pragma once
-// The harmovia editor: the skin, the logos and version, and the seven panels at their logical
+// The harmovia editor: the skin, the logos and version, and the eight panels at their logical
 // sizes (header across the top right of the logos; grid and piano on the left; space, MIDI and
-// synth in the right-hand column). The help panel is shown in a dialog, not as a child.
+// synth in the right-hand column; the progression strip across the bottom, under both columns).
+// The help panel is shown in a dialog, not as a child.
 //
 // Threads: message thread only.
 
@@ -15,6 +16,7 @@ class VekGridPanel;
 class VekHelpModule;
 class VekHelpPanel;
 class VekPianoPanel;
+class VekProgressionStrip;
 class VekSpacePanel;
 
 class VekHarmoviaEditor : public VekEditor
@@ -33,6 +35,7 @@ public:
     VekSpacePanel* getSpacePanel() const { return spacePanel; }
     VekGridPanel* getGridPanel() const { return gridPanel; }
     VekPianoPanel* getPianoPanel() const { return pianoPanel; }
+    VekProgressionStrip* getProgressionStrip() const { return progressionStrip; }
     VekHelpPanel* getHelpPanel() const { return helpPanel.get(); }
     /** The text drawn beside the logo: major.minor of the root module's version. */
     juce::String getVersionText() const { return versionText.getText(); }
@@ -40,7 +43,7 @@ public:
     const juce::StringArray& getHelpPageKeys() const { return helpPageKeys; }
 
 private:
-    std::array<VekPanel*, 6> allPanels() const;
+    std::array<VekPanel*, 7> allPanels() const;
     VekHelpModule* getHelpModule() const;
 
     VekSharedSkin skin;
@@ -53,6 +56,7 @@ private:
     VekSpacePanel* spacePanel = nullptr;
     VekGridPanel* gridPanel = nullptr;
     VekPianoPanel* pianoPanel = nullptr;
+    VekProgressionStrip* progressionStrip = nullptr;
     juce::StringArray helpPageKeys;
     std::unique_ptr<VekHelpPanel> helpPanel;
 

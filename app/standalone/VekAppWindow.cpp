@@ -3,6 +3,8 @@
 #include "instrument/VekHarmoviaModule.h"
 #include "modules/VekModuleContainer.h"
 #include "ui/VekDialogWindow.h"
+#include "ui/VekHarmoviaEditor.h"
+#include "views/VekProgressionStrip.h"
 
 namespace
 {
@@ -31,6 +33,8 @@ namespace
         { 0, nullptr, 0, ReasonNone, false },
         { VekAppWindow::RenameItem, "Rename Preset...", programModuleId, RenameProgram, true },
         { 0, nullptr, 0, ReasonNone, false },
+        { VekAppWindow::SaveMidiItem, "Save as MIDI...", 0, ReasonNone, true },
+        { 0, nullptr, 0, ReasonNone, false },
         { VekAppWindow::ExitItem, "Exit", 0, ReasonNone, true },
     };
     const MenuEntry settingsMenu[] = {
@@ -50,7 +54,7 @@ namespace
     };
 
     template <size_t n>
-    juce::PopupMenu menuOf (const MenuEntry (&entries)[n])
+    juce::PopupMenu menuOf (const MenuEntry (&entries)[n], const std::function<bool (int)>& isEnabled = {})
     {
         juce::PopupMenu menu;
         for (const auto& e : entries)
@@ -58,7 +62,7 @@ namespace
             if (e.id == 0)
                 menu.addSeparator();
             else
-                menu.addItem (e.id, e.translated ? TRANS (e.text) : juce::String (e.text));
+                menu.addItem (e.id, e.translated ? TRANS (e.text) : juce::String (e.text), ! isEnabled || isEnabled (e.id));
         }
         return menu;
     }
@@ -105,7 +109,12 @@ juce::PopupMenu VekAppWindow::getMenuForIndex (int menuIndex, const juce::String
 {
     switch (menuIndex)
     {
-        case 0: return menuOf (fileMenu);
+        case 0: return menuOf (fileMenu, [this] (int id)
+                {
+                    // Like the strip's button: there is something to save once a chord was played.
+                    auto* strip = progressionStrip();
+                    return id != SaveMidiItem || (strip != nullptr && ! strip->getBoxes().empty());
+                });
         case 1: return menuOf (settingsMenu);
         case 2: return menuOf (helpMenu);
         default: return {};
@@ -120,6 +129,12 @@ void VekAppWindow::menuItemSelected (int itemId, int)
         return showAudioSettingsDialog();
     if (itemId == RestoreDefaultsItem)
         return showResetDialog();
+    if (itemId == SaveMidiItem)
+    {
+        if (auto* strip = progressionStrip())
+            strip->showSaveDialog();
+        return;
+    }
     if (const auto* entry = findEntry (itemId); entry != nullptr && entry->moduleId != 0)
         return sendCommand (entry->moduleId, entry->reason);
     menuItemsChanged();
@@ -135,6 +150,13 @@ void VekAppWindow::sendCommand (int moduleId, VekReason reason) const
     if (auto* module = filter->getContainer()->getModule (moduleId))
         if (auto* signal = module->getCommandSignal())
             signal->signal (VekMessage::buildContext (FromCommand, reason));
+}
+
+VekProgressionStrip* VekAppWindow::progressionStrip() const
+{
+    auto* processor = getAudioProcessor();
+    auto* editor = processor != nullptr ? dynamic_cast<VekHarmoviaEditor*> (processor->getActiveEditor()) : nullptr;
+    return editor != nullptr ? editor->getProgressionStrip() : nullptr;
 }
 
 void VekAppWindow::storeState() { pluginHolder->savePluginState(); }

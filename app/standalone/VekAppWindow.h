@@ -1,7 +1,7 @@
 #pragma once
 // The standalone application's main window: JUCE's standalone frame (audio device, processor,
 // editor) with a menu bar. The menus send the same commands as the editor's header menus; the
-// editor and the help module carry them out.
+// editor and the help module carry them out. "Save as MIDI..." is the progression strip's button.
 //
 // Message thread.
 
@@ -11,6 +11,7 @@
 #include <functional>
 
 class VekFilter;
+class VekProgressionStrip;
 
 class VekAppWindow : public juce::StandaloneFilterWindow, public juce::MenuBarModel
 {
@@ -23,7 +24,7 @@ public:
 
     enum MenuItem
     {
-        LoadBankItem = 110, LoadProgramItem = 111, SaveBankItem = 120, SaveProgramItem = 121, RenameItem = 125, ExitItem = 130,
+        LoadBankItem = 110, LoadProgramItem = 111, SaveBankItem = 120, SaveProgramItem = 121, RenameItem = 125, ExitItem = 130, SaveMidiItem = 140,
         AudioSettingsItem = 210, MidiSettingsItem = 220, RestoreDefaultsItem = 230,
         HelpItem = 310, ProductHomeItem = 320, ManualItem = 330, UpdatesItem = 340, AboutItem = 360
     };
@@ -44,6 +45,8 @@ public:
 
 private:
     void sendCommand (int moduleId, VekReason reason) const;
+    /** The open editor's progression strip, if any. */
+    VekProgressionStrip* progressionStrip() const;
     void quitWithState();
 
     std::function<void()> quitApplication;

@@ -44,9 +44,16 @@ void VekProgression::noteOn (const VekCaptureRecord& record, const Namer& namer)
         auto& last = chords.back();
         if (last.isHeld() && last.timeline == record.timeline && record.seconds - last.startSeconds <= sameChordSeconds)
         {
+            // A note struck again within the chord is that note of the chord: a chord holds each
+            // note once (128 at most).
             for (auto& n : last.notes)
-                if (n.note == record.note && n.end < 0.0)
+                if (n.note == record.note)
+                {
+                    n.velocity = n.end < 0.0 ? n.velocity : velocity;
+                    n.end = -1.0;
+                    ++changes;
                     return;
+                }
             last.notes.push_back ({ record.note, velocity, -1.0 });
             ++changes;
             return;
@@ -182,18 +189,35 @@ VekMidiClip VekProgression::toClip (const std::vector<size_t>& indexes, const Ex
     return clip;
 }
 
+VekCapturedChord VekProgression::endedForSaving (VekCapturedChord chord)
+{
+    for (auto& note : chord.notes)
+        if (note.end < 0.0)
+            note.end = chord.start + 1.0;
+    chord.length = 0.0;
+    for (const auto& note : chord.notes)
+        chord.length = std::max (chord.length, note.end - chord.start);
+    return chord;
+}
+
 std::unique_ptr<juce::XmlElement> VekProgression::toXml() const
 {
     auto element = std::make_unique<juce::XmlElement> (xmlTag);
     if (droppedOlder > 0)
         element->setAttribute ("dropped", droppedOlder);
-    for (const auto& chord : chords)
+    for (const auto& held : chords)
     {
+        // A chord still held is saved as loading reads it back (ended a quarter note on), so that
+        // saving what was loaded gives the same document.
+        const auto chord = held.isHeld() ? endedForSaving (held) : held;
         auto* c = element->createNewChildElement ("c");
-        c->setAttribute ("s", chord.start);
-        c->setAttribute ("rt", chord.startSeconds);
-        c->setAttribute ("l", chord.length);
-        c->setAttribute ("t", chord.tempo);
+        // Fixed decimals: a value read back prints as it was written, so a state saved, loaded
+        // and saved again is the same document.
+        const auto number = [] (double value) { return juce::String (value, 6); };
+        c->setAttribute ("s", number (chord.start));
+        c->setAttribute ("rt", number (chord.startSeconds));
+        c->setAttribute ("l", number (chord.length));
+        c->setAttribute ("t", number (chord.tempo));
         c->setAttribute ("tl", (int) chord.timeline);
         c->setAttribute ("ch", chord.channel);
         c->setAttribute ("r", chord.root);
@@ -203,7 +227,7 @@ std::unique_ptr<juce::XmlElement> VekProgression::toXml() const
             auto* e = c->createNewChildElement ("n");
             e->setAttribute ("k", n.note);
             e->setAttribute ("v", n.velocity);
-            e->setAttribute ("e", n.end);
+            e->setAttribute ("e", number (n.end));
         }
     }
     return element;
@@ -264,16 +288,9 @@ bool VekProgression::setFromXml (const juce::XmlElement& element, juce::String& 
         }
         if (chord.notes.empty())
             return (error = "chord " + juce::String ((int) read.size() + 1) + " has no notes"), false;
-        // A chord held when the state was saved was let go with it: it ends a quarter note on.
+        // A chord held when the state was saved was let go with it.
         if (chord.isHeld())
-        {
-            for (auto& note : chord.notes)
-                if (note.end < 0.0)
-                    note.end = chord.start + 1.0;
-            chord.length = 0.0;
-            for (const auto& note : chord.notes)
-                chord.length = std::max (chord.length, note.end - chord.start);
-        }
+            chord = endedForSaving (chord);
         read.push_back (std::move (chord));
     }
 

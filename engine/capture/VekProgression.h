@@ -73,6 +73,8 @@ private:
     void noteOff (const VekCaptureRecord& record);
     void endNote (VekCapturedChord& chord, VekCapturedNote& note, const VekCaptureRecord& release);
     void keepWithinBound();
+    /** The chord with every held note ended a quarter note after its start. */
+    static VekCapturedChord endedForSaving (VekCapturedChord chord);
 
     std::deque<VekCapturedChord> chords;
     int droppedOlder = 0;

@@ -22,7 +22,9 @@ DummyJackServer::DummyJackServer() : name ("harmovia-test-" + juce::String (getp
     pid = fork();
     if (pid == 0)
     {
-        prctl (PR_SET_PDEATHSIG, SIGKILL);
+        // SIGTERM, not SIGKILL: a killed server leaves its entry in JACK's shared registry, which
+        // holds eight, and once eight are stale no server starts on the machine any more.
+        prctl (PR_SET_PDEATHSIG, SIGTERM);
         const int out = open (log.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out >= 0)
         {

@@ -1,7 +1,7 @@
 #pragma once
 // A private JACK server on the dummy driver (no sound card needed), under a name of its own so
 // that it never meets the user's server. The test process's JACK clients (and JUCE's JACK device)
-// find it through JACK_DEFAULT_SERVER. It is stopped when this object goes, and killed by the
+// find it through JACK_DEFAULT_SERVER. It is stopped when this object goes, and stopped by the
 // kernel if the test process dies first.
 
 #include <juce_core/juce_core.h>

@@ -12,7 +12,7 @@ TEST (Pictures, TheMainWindow)
     auto& window = *app.window;
     auto* editor = app.filter().getActiveEditor();
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1001) << "the complete editor, all seven panels";
+    EXPECT_EQ (editor->getWidth(), 1001) << "the complete editor, all seven panels and the progression strip";
     EXPECT_EQ (window.getContentComponent()->getY(), 20) << "under the menu bar";
     EXPECT_TRUE (matchesReference (snapshotOf (window), "main-window"));
 }

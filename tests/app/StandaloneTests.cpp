@@ -76,7 +76,7 @@ TEST (Standalone, MenusListTheirItems)
     EXPECT_NE (window.getMenuBarComponent(), nullptr);
     EXPECT_EQ (window.getMenuBarComponent()->getHeight(), 20);
     const juce::StringArray file { "110 Load Preset Bank...", "111 Load Preset...", "-", "120 Save Preset Bank As...",
-                                   "121 Save Preset As...", "-", "125 Rename Preset...", "-", "130 Exit" };
+                                   "121 Save Preset As...", "-", "125 Rename Preset...", "-", "140 Save as MIDI...", "-", "130 Exit" };
     const juce::StringArray settingsItems { "210 Audio Settings...", "220 Midi Settings...", "-", "230 Restore Defaults" };
     const juce::StringArray help { "310 Help...", "-", "320 Product home", "330 Online manual", "340 Latest updates", "-", "360 About..." };
     EXPECT_EQ (itemsOf (window.getMenuForIndex (0, "File")), file);

@@ -390,6 +390,20 @@ TEST (Capture, TheQueueAndTheProgressionAreBounded)
     ASSERT_EQ (progression.getChords().size(), VekProgression::maxChords);
     EXPECT_EQ (progression.getDroppedCount(), 5);
     EXPECT_EQ (progression.getChords().front().start, 5.0);
+
+    // Notes struck again and again within one chord stay one note each: a chord never outgrows
+    // the 128 notes a state may hold.
+    progression.clear();
+    for (int i = 0; i < 300; ++i)
+    {
+        VekCaptureRecord r;
+        r.note = (uint8_t) (60 + i % 3);
+        r.velocity = 100;
+        r.seconds = i * 1.0e-5;
+        progression.add (r, {});
+    }
+    ASSERT_EQ (progression.getChords().size(), 1u);
+    EXPECT_EQ (progression.getChords().front().notes.size(), 3u);
 }
 
 // A panic (a stop, a program change) silences what sounded with all-notes-off: the held chord ends

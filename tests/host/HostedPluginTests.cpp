@@ -552,7 +552,7 @@ TEST_P (HostedPluginTest, EditorsOpenInWindowsCloseAndOpenAgain)
         {
             runMessagesUntil ([&] { return editor->getWidth() == 1001; });
             EXPECT_EQ (editor->getWidth(), 1001) << "the plug-in's own editor at its logical size";
-            EXPECT_EQ (editor->getHeight(), 555);
+            EXPECT_EQ (editor->getHeight(), 619);
             auto* otherEditor = second.instance->createEditorIfNeeded();
             ASSERT_NE (otherEditor, nullptr);
             auto otherWindow = std::make_unique<EditorWindow> (otherEditor);

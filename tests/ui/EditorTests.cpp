@@ -7,6 +7,7 @@
 #include "ui/VekParamPanel.h"
 #include "ui/VekParamRotary.h"
 #include "views/VekGridPanel.h"
+#include "views/VekProgressionStrip.h"
 #include "views/VekSpacePanel.h"
 
 namespace
@@ -44,7 +45,7 @@ TEST (Editor, TheLayoutIsThePreferredLogicalSize)
     Instrument instrument (true);
     EditorOn open (instrument);
     auto& editor = *open.editor;
-    EXPECT_EQ (editor.getPreferredWindowSize(), juce::Rectangle<int> (0, 0, 1001, 555));
+    EXPECT_EQ (editor.getPreferredWindowSize(), juce::Rectangle<int> (0, 0, 1001, 619));
     EXPECT_EQ (editor.getBounds().withZeroOrigin(), editor.getPreferredWindowSize());
     EXPECT_EQ (editor.getHeaderPanel()->getBounds(), juce::Rectangle<int> (167, 7, 827, 29));
     EXPECT_EQ (editor.getGridPanel()->getBounds(), juce::Rectangle<int> (7, 43, 690, 434));
@@ -52,6 +53,7 @@ TEST (Editor, TheLayoutIsThePreferredLogicalSize)
     EXPECT_EQ (editor.getSpacePanel()->getBounds(), juce::Rectangle<int> (704, 43, 290, 253));
     EXPECT_EQ (editor.getMidiPanel()->getBounds(), juce::Rectangle<int> (704, 300, 290, 107));
     EXPECT_EQ (editor.getSynthPanel()->getBounds(), juce::Rectangle<int> (704, 411, 290, 65));
+    EXPECT_EQ (editor.getProgressionStrip()->getBounds(), juce::Rectangle<int> (7, 556, 987, 60)) << "under both columns";
     EXPECT_EQ (editor.getVersionText(), "2.9");
     auto* synth = dynamic_cast<VekParamPanel*> (editor.getSynthPanel());
     ASSERT_NE (synth, nullptr);
@@ -70,14 +72,14 @@ TEST (Editor, ACornerDragZoomsAndTheZoomComesBack)
     {
         EditorOn open (instrument);
         EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 1.0f);
-        open.dragTo (2002, 1110);
+        open.dragTo (2002, 1238);
         EXPECT_EQ (open.editor->getWidth(), 1001) << "the logical size stays";
         EXPECT_FLOAT_EQ (juce::Desktop::getInstance().getGlobalScaleFactor(), 2.0f);
         EXPECT_DOUBLE_EQ ((double) globalProperties (instrument).getDoubleValue ("editorScaleFactor", 0.0), 2.0);
         auto* constrainer = open.editor->getConstrainer();
         EXPECT_EQ (constrainer->getMinimumWidth(), 1001 / 4);
         EXPECT_EQ (constrainer->getMaximumWidth(), 1001 * 10);
-        EXPECT_EQ (constrainer->getMaximumHeight(), 555 * 10);
+        EXPECT_EQ (constrainer->getMaximumHeight(), 619 * 10);
         instrument.filter->getStateInformation (state);
     }
     {
@@ -150,7 +152,7 @@ TEST (Editor, AnotherOpenEditorFollowsAZoomChange)
     auto& other = *b.editor;
     auto* peer = other.getPeer();
     ASSERT_NE (peer, nullptr) << "an editor on the desktop has a window";
-    a.dragTo (2002, 1110);
+    a.dragTo (2002, 1238);
     // The window's new size comes back from the X server: wait for it (the deadline only guards
     // against a hang).
     EXPECT_TRUE (runMessagesUntil ([&] { return peer->getBounds().getWidth() == 2002; })) << "the window shows the zoom";

@@ -13,6 +13,8 @@
 #include "ui/VekParamRotary.h"
 #include "ui/VekParamToggle.h"
 #include "views/PlayedEditor.h"
+#include "views/VekProgressionStrip.h"
+#include "capture/VekCaptureModule.h"
 #include "midi/VekTransportModule.h"
 
 namespace
@@ -136,6 +138,7 @@ TEST (Pictures, AChordPlayingOnTheGridAndThePiano)
         Played::mouse (p.grid(), Played::Mouse::move, c);
         Played::mouse (p.grid(), Played::Mouse::down, c);
         p.play();
+        p.editor->getProgressionStrip()->refresh(); // now, not whenever its timer comes
         const auto name = juce::String ("editor-chord-") + (juce::String (spaceName) == "LH" ? "longuet-higgins" : "octaves");
         EXPECT_TRUE (matchesReference (snapshotOf (*p.editor), name));
         if (juce::String (spaceName) == "Octaves")
@@ -196,4 +199,63 @@ TEST (Pictures, TheHeaderArmedAndPlaying)
         header->getStartButton().setToggleState (juce::String (step.name) == "header-playing", juce::dontSendNotification);
         EXPECT_TRUE (matchesReference (snapshotOf (*header), step.name));
     }
+}
+
+// The progression strip: empty; a few played chords (one selected, the last still held, snap on); the same
+// at zoom 150; a long progression, scrolled to its newest chords, after older ones were dropped.
+TEST (Pictures, TheProgressionStrip)
+{
+    Instrument instrument (true);
+    playChordsFromHostNotes (instrument);
+    std::unique_ptr<VekHarmoviaEditor> editor (static_cast<VekHarmoviaEditor*> (instrument.filter->createEditor()));
+    auto& strip = *editor->getProgressionStrip();
+    EXPECT_TRUE (matchesReference (snapshotOf (strip), "strip-empty"));
+
+    // Blocks of 10 ms: 50 of them are a quarter note at 120 bpm.
+    const auto hostPlays = [&] (int note, int heldBlocks, bool release)
+    {
+        juce::MidiBuffer on, off;
+        on.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        instrument.block (on);
+        for (int i = 1; i < heldBlocks; ++i)
+            instrument.block ({});
+        if (release)
+            instrument.block (off);
+        instrument.block ({});
+    };
+    for (const auto& [note, blocks] : std::vector<std::pair<int, int>> { { 60, 100 }, { 65, 50 }, { 67, 25 }, { 57, 200 }, { 62, 50 } })
+        hostPlays (note, blocks, true);
+    hostPlays (67, 10, false);
+    strip.refresh();
+    strip.select (1);
+    strip.setSnapping (true);
+    EXPECT_TRUE (matchesReference (snapshotOf (strip), "strip-chords"));
+    EXPECT_TRUE (matchesReference (strip.createComponentSnapshot (strip.getLocalBounds(), true, 1.5f)
+                                       .convertedToFormat (juce::Image::ARGB), "strip-zoom-150"));
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 67), 0);
+    instrument.block (off);
+    instrument.root().getCaptureModule()->withProgression ([] (VekProgression& p)
+    {
+        VekCaptureRecord r;
+        r.velocity = 90;
+        for (int i = 0; i < (int) VekProgression::maxChords; ++i)
+        {
+            r.note = (uint8_t) (48 + i % 24);
+            r.seconds = 1000.0 + i;
+            r.quarters = i;
+            r.kind = VekCaptureRecord::NoteOn;
+            p.add (r, {});
+            r.quarters = i + 0.5;
+            r.kind = VekCaptureRecord::NoteOff;
+            p.add (r, {});
+        }
+    });
+    int n = 0;
+    for (int note : { 60, 64, 65, 67, 69, 62, 65, 67, 60, 57, 62, 67, 60, 65, 67, 60, 69, 65, 62, 67, 60 })
+        hostPlays (note, 15 + 20 * (n++ % 4), true);
+    strip.refresh();
+    EXPECT_TRUE (matchesReference (snapshotOf (strip), "strip-long"));
 }
