@@ -12,7 +12,7 @@ packages=(
   xvfb xauth
   libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev
   libgl1-mesa-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
-  libxcomposite-dev
+  libxcomposite-dev libxtst-dev
   zip
   fonts-liberation2 fontconfig
   jackd2 libjack-jackd2-dev
