@@ -52,6 +52,8 @@ namespace
 
         bool isOpen() const { return display != nullptr; }
         juce::String getDropped() const { const std::lock_guard<std::mutex> l (lock); return dropped; }
+        /** Whether a drag has been offered over the window (and accepted). */
+        bool wasOffered() const { return offered; }
 
     private:
         Atom atom (const char* name) { return XInternAtom (display, name, False); }
@@ -92,7 +94,10 @@ namespace
                     {
                         source = (::Window) e.xclient.data.l[0];
                         if (type == atom ("XdndPosition"))
+                        {
                             reply (source, "XdndStatus", 1);
+                            offered = true;
+                        }
                     }
                     else if (type == atom ("XdndDrop"))
                     {
@@ -123,7 +128,7 @@ namespace
         Display* display = nullptr;
         ::Window window = None;
         std::thread thread;
-        std::atomic<bool> stop { false };
+        std::atomic<bool> stop { false }, offered { false };
         mutable std::mutex lock;
         juce::String dropped;
     };
@@ -184,6 +189,8 @@ TEST (ExternalDrag, TheGripDropsTheProgressionOnAnotherWindow)
     bool started = false;
     auto startDrag = strip.startFileDrag;
     strip.startFileDrag = [&] (const juce::StringArray& files, juce::Component* from) { started = true; return startDrag (files, from); };
+    source.toFront (true);
+    runMessagesUntil ([] { return false; }, 100);
     const auto grip = strip.getGrip().getScreenBounds().getCentre();
     const juce::Point<int> drop (350, 800);
     movePointer (display, grip + juce::Point<int> (0, 1), grip, 2);
@@ -191,6 +198,11 @@ TEST (ExternalDrag, TheGripDropsTheProgressionOnAnotherWindow)
     XFlush (display);
     runMessagesUntil ([] { return false; }, 50);
     movePointer (display, grip, drop, 30);
+    // Released only once the drag is over the window: under load JUCE may start the drag late,
+    // and a small move lets it see the pointer there.
+    for (int wiggle = 0; wiggle < 100 && ! daw.wasOffered(); ++wiggle)
+        movePointer (display, drop, drop + juce::Point<int> (wiggle % 2 == 0 ? 3 : -3, 0), 1);
+    EXPECT_TRUE (daw.wasOffered()) << "the drag reached the other window";
     XTestFakeButtonEvent (display, 1, False, 0);
     XFlush (display);
     EXPECT_TRUE (runMessagesUntil ([&] { return daw.getDropped().isNotEmpty(); }, 5000)) << "the drop reached the other window";
