@@ -102,6 +102,21 @@ public:
         return midi;
     }
 
+    /** A host note (velocity 100) held for some blocks, released in the next unless asked not to,
+        then a block of rest. */
+    void hostPlays (int note, int heldBlocks, bool release = true)
+    {
+        juce::MidiBuffer on, off;
+        on.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        block (on);
+        for (int i = 1; i < heldBlocks; ++i)
+            block ({});
+        if (release)
+            block (off);
+        block ({});
+    }
+
     /** Sets a parameter of the input module by its value's display text, as the editor would. */
     void setInput (VekParameter* p, const wchar_t* display)
     {

@@ -1,6 +1,7 @@
 // The header: transport buttons and displays, the tempo and metre fields, the file menu's
 // dialogs (answered through the dialogs' test seam) and renaming a program.
 #include "InstrumentFixture.h"
+#include "ui/ErrorBoxes.h"
 #include "ui/VekDialogs.h"
 #include "ui/VekHarmoviaEditor.h"
 #include "ui/VekHeaderPanel.h"
@@ -32,19 +33,6 @@ namespace
                 starts.push_back (start);
                 return file;
             };
-        }
-        /** The open error box, if any, closed after reading its title. */
-        juce::String takeErrorBox()
-        {
-            for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-                if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
-                {
-                    const auto title = box->getName();
-                    box->exitModalState (0);
-                    deliverMessages();
-                    return title;
-                }
-            return {};
         }
         Instrument instrument;
         std::unique_ptr<VekHarmoviaEditor> editor;
@@ -184,7 +172,7 @@ TEST (Header, ProgramFilesThroughTheFileDialogs)
     w.answerFilesWith (broken.getFile());
     header.runMenuItem (110);
     deliverMessages();
-    EXPECT_EQ (w.takeErrorBox(), "Error");
+    EXPECT_EQ (takeErrorBox(), "Error");
     juce::MemoryBlock bankAfter;
     w.instrument.filter->getStateInformation (bankAfter);
     EXPECT_EQ (bankAfter, bankBefore) << "nothing of the bank is lost";
@@ -235,7 +223,7 @@ TEST (Header, ABankAndAPresetSavedComeBackWhenLoaded)
     w.answerFilesWith (bank.getFile());
     header.runMenuItem (110);
     deliverMessages();
-    EXPECT_EQ (w.takeErrorBox(), juce::String()) << "no error";
+    EXPECT_EQ (takeErrorBox(), juce::String()) << "no error";
     EXPECT_EQ (filter.getCurrentProgram(), 3);
     EXPECT_EQ (filter.getProgramName (3), "Evening set");
     EXPECT_EQ (filter.getProgramName (7), originalSeven);
@@ -252,7 +240,7 @@ TEST (Header, ABankAndAPresetSavedComeBackWhenLoaded)
     w.answerFilesWith (preset.getFile());
     header.runMenuItem (111);
     deliverMessages();
-    EXPECT_EQ (w.takeErrorBox(), juce::String()) << "no error";
+    EXPECT_EQ (takeErrorBox(), juce::String()) << "no error";
     EXPECT_EQ (filter.getCurrentProgram(), 9) << "a preset loads into the program chosen";
     EXPECT_EQ (filter.getProgramName (9), "Evening set");
     EXPECT_EQ (filter.getProgramName (3), "Evening set") << "the program it came from stays";

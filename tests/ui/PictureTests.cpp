@@ -212,21 +212,9 @@ TEST (Pictures, TheProgressionStrip)
     EXPECT_TRUE (matchesReference (snapshotOf (strip), "strip-empty"));
 
     // Blocks of 10 ms: 50 of them are a quarter note at 120 bpm.
-    const auto hostPlays = [&] (int note, int heldBlocks, bool release)
-    {
-        juce::MidiBuffer on, off;
-        on.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-        off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
-        instrument.block (on);
-        for (int i = 1; i < heldBlocks; ++i)
-            instrument.block ({});
-        if (release)
-            instrument.block (off);
-        instrument.block ({});
-    };
     for (const auto& [note, blocks] : std::vector<std::pair<int, int>> { { 60, 100 }, { 65, 50 }, { 67, 25 }, { 57, 200 }, { 62, 50 } })
-        hostPlays (note, blocks, true);
-    hostPlays (67, 10, false);
+        instrument.hostPlays (note, blocks);
+    instrument.hostPlays (67, 10, false);
     strip.refresh();
     strip.select (1);
     strip.setSnapping (true);
@@ -255,7 +243,7 @@ TEST (Pictures, TheProgressionStrip)
     });
     int n = 0;
     for (int note : { 60, 64, 65, 67, 69, 62, 65, 67, 60, 57, 62, 67, 60, 65, 67, 60, 69, 65, 62, 67, 60 })
-        hostPlays (note, 15 + 20 * (n++ % 4), true);
+        instrument.hostPlays (note, 15 + 20 * (n++ % 4));
     strip.refresh();
     EXPECT_TRUE (matchesReference (snapshotOf (strip), "strip-long"));
 }

@@ -9,6 +9,7 @@
 #include "ui/VekDialogs.h"
 #include "ui/VekHarmoviaEditor.h"
 #include "views/VekProgressionStrip.h"
+#include "ui/ErrorBoxes.h"
 #include <unistd.h>
 
 namespace
@@ -91,17 +92,7 @@ namespace
         VekCaptureModule& capture() { return *instrument.root().getCaptureModule(); }
 
         /** A host note held for some blocks, then a block of rest. */
-        void hostPlays (int note, int heldBlocks)
-        {
-            juce::MidiBuffer on, off;
-            on.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-            off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
-            instrument.block (on);
-            for (int i = 1; i < heldBlocks; ++i)
-                instrument.block ({});
-            instrument.block (off);
-            instrument.block ({});
-        }
+        void hostPlays (int note, int heldBlocks) { instrument.hostPlays (note, heldBlocks); }
 
         /** Lets the strip's own timer find the progression with this many chords. */
         bool boxesCome (size_t count)
@@ -151,19 +142,6 @@ namespace
         std::vector<juce::File> starts;
     };
 
-    /** The open error box's title, after closing it; empty when none is open. */
-    juce::String takeErrorBox()
-    {
-        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-            if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
-            {
-                const auto title = box->getName();
-                box->exitModalState (0);
-                deliverMessages();
-                return title;
-            }
-        return {};
-    }
 }
 
 // Played chords come as boxes, named and in order, the newest at the right; a chord without a
