@@ -5,6 +5,8 @@
 #include "JackRecorder.h"
 #include "TestMain.h"
 #include "app/standalone/HarmoviaApplication.h"
+#include "capture/VekCaptureModule.h"
+#include "instrument/VekHarmoviaModule.h"
 #include "midi/VekMidiInputDeviceManager.h"
 #include "midi/VekMidiInputModule.h"
 #include "midi/VekMidiOutputDeviceManager.h"
@@ -56,6 +58,42 @@ namespace
             if (auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)); dialog != nullptr && dialog->getName() == title)
                 return dialog;
         return nullptr;
+    }
+
+    VekCaptureModule& captureOf (VekFilter& filter)
+    {
+        return *static_cast<VekHarmoviaModule*> (filter.getContainer()->getRootModule())->getCaptureModule();
+    }
+
+    /** The captured chords' notes, chord by chord. */
+    std::vector<std::vector<int>> capturedNotes (VekFilter& filter)
+    {
+        std::vector<std::vector<int>> chords;
+        captureOf (filter).withProgression ([&] (VekProgression& p)
+        {
+            for (const auto& chord : p.getChords())
+            {
+                chords.emplace_back();
+                for (const auto& n : chord.notes)
+                    chords.back().push_back (n.note);
+            }
+        });
+        return chords;
+    }
+
+    /** A chord played a moment ago, as the capture keeps it. */
+    void captureAChord (VekFilter& filter)
+    {
+        captureOf (filter).withProgression ([] (VekProgression& p)
+        {
+            VekCaptureRecord r;
+            r.velocity = 90;
+            for (int note : { 62, 66, 69 })
+            {
+                r.note = (uint8_t) note;
+                p.add (r, {});
+            }
+        });
     }
 
     /** A program edit a musician would miss: another current program, renamed. */
@@ -430,6 +468,7 @@ TEST (Standalone, EveryWayOutKeepsTheBankForTheNextStart)
             OpenApp app (*settings.properties);
             EXPECT_EQ (app.filter().getCurrentProgram(), 0);
             editTheBank (app.filter());
+            captureAChord (app.filter());
             c.leave (*app.window);
             EXPECT_EQ (app.quits, 1);
         }
@@ -437,6 +476,7 @@ TEST (Standalone, EveryWayOutKeepsTheBankForTheNextStart)
         OpenApp again (*settings.properties);
         EXPECT_EQ (again.filter().getCurrentProgram(), 5);
         EXPECT_EQ (again.filter().getProgramName (5), "My chords");
+        EXPECT_EQ (capturedNotes (again.filter()), (std::vector<std::vector<int>> { { 62, 66, 69 } })) << "the captured chords too";
     }
 }
 
