@@ -42,7 +42,9 @@ namespace
     public:
         explicit ClipGrip (VekProgressionStrip& s) : strip (s)
         {
-            setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+            // Not JUCE's dragging hand: on Linux it is decoded from a GIF by code that reads out
+            // of bounds (UndefinedBehaviorSanitizer stops there).
+            setMouseCursor (juce::MouseCursor::UpDownLeftRightResizeCursor);
             setTooltip ("Drag the chords (or the selected chord) into a track as a MIDI clip");
         }
 
