@@ -115,29 +115,52 @@ TEST (Capture, TheChordsThatLeftAreKeptWithNamesPlacesAndLengths)
             }
 }
 
-// A built-in song in "Midi triggers note": each chord the song starts is kept once.
-TEST (Capture, ASongsChordsAreKept)
+// A built-in song in "Midi triggers note", under the host's transport and on the own clock, at two
+// tempos and two block sizes: each chord the song starts is kept once, at its place.
+TEST (Capture, ASongsChordsAreKeptAtTheirPlaces)
 {
-    Instrument instrument (true);
-    playChordsFromHostNotes (instrument);
-    instrument.setInput (instrument.input().getMidiFromDeviceParameter(), L"Track");
-    instrument.setInput (instrument.input().getMidiFromFileParameter(), L"8 pulses loop");
-    instrument.transport().getBpmParameter()->setValue (120.0f, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
-    instrument.transport().restartTransport();
-    deliverMessages();
-    int chordsHeard = 0;
-    for (int i = 0; i < 200; ++i) // one 4/4 bar: eight pulses
-    {
-        long long last = -1;
-        for (const auto meta : instrument.block ({}))
-            if (meta.getMessage().isNoteOn() && meta.samplePosition != last)
-                ++chordsHeard, last = meta.samplePosition;
-    }
-    const auto chords = capturedBy (instrument);
-    EXPECT_EQ (chordsHeard, 8);
-    ASSERT_EQ (chords.size(), 8u);
-    for (size_t i = 0; i < chords.size(); ++i)
-        EXPECT_NEAR (chords[i].start, 0.5 * (double) i, 1.0e-4) << i;
+    for (const double tempo : { 120.0, 90.0 })
+        for (const int blockSize : { 64, 1024 })
+            for (const bool hostTransport : { true, false })
+            {
+                SCOPED_TRACE (std::to_string ((int) tempo) + " bpm, blocks of " + std::to_string (blockSize)
+                              + (hostTransport ? ", host transport" : ", own clock"));
+                Instrument instrument (true);
+                playChordsFromHostNotes (instrument);
+                instrument.setInput (instrument.input().getMidiFromDeviceParameter(), L"Track");
+                instrument.setInput (instrument.input().getMidiFromFileParameter(), L"8 pulses loop");
+                FakePlayHead head;
+                head.bpm = tempo;
+                head.playing = true;
+                if (hostTransport)
+                    instrument.filter->setPlayHead (&head);
+                else
+                {
+                    instrument.transport().getBpmParameter()->setValue ((float) tempo, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+                    instrument.transport().restartTransport();
+                    deliverMessages();
+                }
+                const double samplesPerQuarter = 48000.0 * 60.0 / tempo;
+                const auto bar = (long long) (4.0 * samplesPerQuarter); // eight pulses
+                int chordsHeard = 0;
+                for (long long start = 0; start < bar; start += blockSize)
+                {
+                    head.ppq = (double) start / samplesPerQuarter;
+                    long long last = -1;
+                    for (const auto meta : instrument.block ({}, (int) std::min<long long> (blockSize, bar - start)))
+                        if (meta.getMessage().isNoteOn() && meta.samplePosition != last)
+                            ++chordsHeard, last = meta.samplePosition;
+                }
+                instrument.filter->setPlayHead (nullptr);
+                const auto chords = capturedBy (instrument);
+                EXPECT_EQ (chordsHeard, 8);
+                ASSERT_EQ (chords.size(), 8u);
+                for (size_t i = 0; i < chords.size(); ++i)
+                {
+                    EXPECT_NEAR (chords[i].start, 0.5 * (double) i, 1.0e-4) << i;
+                    EXPECT_EQ (chords[i].timeline, hostTransport ? VekTimeline::Host : VekTimeline::OwnClock);
+                }
+            }
 }
 
 // Playing freely with the transport stopped: the time between three clicks survives, counted at
