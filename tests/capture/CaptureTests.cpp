@@ -25,6 +25,35 @@ namespace
         return notes;
     }
 
+    /** Runs a test at 120 and 90 bpm, in blocks of 64 and 1024, under the host's transport and on
+        the own clock. */
+    void forEachTimeline (const std::function<void (double tempo, int blockSize, bool hostTransport)>& run)
+    {
+        for (const double tempo : { 120.0, 90.0 })
+            for (const int blockSize : { 64, 1024 })
+                for (const bool hostTransport : { true, false })
+                {
+                    SCOPED_TRACE (std::to_string ((int) tempo) + " bpm, blocks of " + std::to_string (blockSize)
+                                  + (hostTransport ? ", host transport" : ", own clock"));
+                    run (tempo, blockSize, hostTransport);
+                }
+    }
+
+    /** The host's play head playing at this tempo, or the own clock started at it. */
+    void followTheTimeline (Instrument& instrument, FakePlayHead& head, double tempo, bool hostTransport)
+    {
+        head.bpm = tempo;
+        head.playing = true;
+        if (hostTransport)
+        {
+            instrument.filter->setPlayHead (&head);
+            return;
+        }
+        instrument.transport().getBpmParameter()->setValue ((float) tempo, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
+        instrument.transport().restartTransport();
+        deliverMessages();
+    }
+
     /** A chord as the host heard it: its start in samples and its note-ons with velocities. */
     struct Heard
     {
@@ -71,96 +100,70 @@ namespace
 // chord view names them, at the quarter notes where they were played and as long as they were held.
 TEST (Capture, TheChordsThatLeftAreKeptWithNamesPlacesAndLengths)
 {
-    for (const double tempo : { 120.0, 90.0 })
-        for (const int blockSize : { 64, 1024 })
-            for (const bool hostTransport : { true, false })
-            {
-                SCOPED_TRACE (std::to_string ((int) tempo) + " bpm, blocks of " + std::to_string (blockSize)
-                              + (hostTransport ? ", host transport" : ", own clock"));
-                Instrument instrument (true);
-                playChordsFromHostNotes (instrument);
-                FakePlayHead head;
-                head.bpm = tempo;
-                head.playing = true;
-                if (hostTransport)
-                    instrument.filter->setPlayHead (&head);
-                else
-                {
-                    instrument.transport().getBpmParameter()->setValue ((float) tempo, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
-                    instrument.transport().restartTransport();
-                    deliverMessages();
-                }
-                const auto heard = playMelody (instrument, { 60, 65, 67, 57 }, tempo, blockSize, hostTransport ? &head : nullptr);
-                instrument.filter->setPlayHead (nullptr);
+    forEachTimeline ([] (double tempo, int blockSize, bool hostTransport)
+    {
+        Instrument instrument (true);
+        playChordsFromHostNotes (instrument);
+        FakePlayHead head;
+        followTheTimeline (instrument, head, tempo, hostTransport);
+        const auto heard = playMelody (instrument, { 60, 65, 67, 57 }, tempo, blockSize, hostTransport ? &head : nullptr);
+        instrument.filter->setPlayHead (nullptr);
 
-                const auto chords = capturedBy (instrument);
-                ASSERT_EQ (chords.size(), heard.size());
-                const char* names[] = { "CM", "FM", "GM", "AM" };
-                for (size_t i = 0; i < chords.size(); ++i)
-                {
-                    SCOPED_TRACE (i);
-                    const auto& chord = chords[i];
-                    auto expected = heard[i].notes;
-                    std::sort (expected.begin(), expected.end());
-                    std::vector<std::pair<int, int>> kept;
-                    for (const auto& n : chord.notes)
-                        kept.push_back ({ n.note, n.velocity });
-                    std::sort (kept.begin(), kept.end());
-                    EXPECT_EQ (kept, expected);
-                    EXPECT_EQ (chord.name, names[i]);
-                    EXPECT_EQ (chord.timeline, hostTransport ? VekTimeline::Host : VekTimeline::OwnClock);
-                    EXPECT_NEAR (chord.start, (double) i, 1.0e-4);
-                    EXPECT_NEAR (chord.length, 0.9, 1.0e-4);
-                }
-            }
+        const auto chords = capturedBy (instrument);
+        ASSERT_EQ (chords.size(), heard.size());
+        const char* names[] = { "CM", "FM", "GM", "AM" };
+        for (size_t i = 0; i < chords.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            const auto& chord = chords[i];
+            auto expected = heard[i].notes;
+            std::sort (expected.begin(), expected.end());
+            std::vector<std::pair<int, int>> kept;
+            for (const auto& n : chord.notes)
+                kept.push_back ({ n.note, n.velocity });
+            std::sort (kept.begin(), kept.end());
+            EXPECT_EQ (kept, expected);
+            EXPECT_EQ (chord.name, names[i]);
+            EXPECT_EQ (chord.timeline, hostTransport ? VekTimeline::Host : VekTimeline::OwnClock);
+            EXPECT_NEAR (chord.start, (double) i, 1.0e-4);
+            EXPECT_NEAR (chord.length, 0.9, 1.0e-4);
+        }
+    });
 }
 
 // A built-in song in "Midi triggers note", under the host's transport and on the own clock, at two
 // tempos and two block sizes: each chord the song starts is kept once, at its place.
 TEST (Capture, ASongsChordsAreKeptAtTheirPlaces)
 {
-    for (const double tempo : { 120.0, 90.0 })
-        for (const int blockSize : { 64, 1024 })
-            for (const bool hostTransport : { true, false })
-            {
-                SCOPED_TRACE (std::to_string ((int) tempo) + " bpm, blocks of " + std::to_string (blockSize)
-                              + (hostTransport ? ", host transport" : ", own clock"));
-                Instrument instrument (true);
-                playChordsFromHostNotes (instrument);
-                instrument.setInput (instrument.input().getMidiFromDeviceParameter(), L"Track");
-                instrument.setInput (instrument.input().getMidiFromFileParameter(), L"8 pulses loop");
-                FakePlayHead head;
-                head.bpm = tempo;
-                head.playing = true;
-                if (hostTransport)
-                    instrument.filter->setPlayHead (&head);
-                else
-                {
-                    instrument.transport().getBpmParameter()->setValue ((float) tempo, VekMessage::buildContext (FromEditor, ReasonNone), false, true);
-                    instrument.transport().restartTransport();
-                    deliverMessages();
-                }
-                const double samplesPerQuarter = 48000.0 * 60.0 / tempo;
-                const auto bar = (long long) (4.0 * samplesPerQuarter); // eight pulses
-                int chordsHeard = 0;
-                for (long long start = 0; start < bar; start += blockSize)
-                {
-                    head.ppq = (double) start / samplesPerQuarter;
-                    long long last = -1;
-                    for (const auto meta : instrument.block ({}, (int) std::min<long long> (blockSize, bar - start)))
-                        if (meta.getMessage().isNoteOn() && meta.samplePosition != last)
-                            ++chordsHeard, last = meta.samplePosition;
-                }
-                instrument.filter->setPlayHead (nullptr);
-                const auto chords = capturedBy (instrument);
-                EXPECT_EQ (chordsHeard, 8);
-                ASSERT_EQ (chords.size(), 8u);
-                for (size_t i = 0; i < chords.size(); ++i)
-                {
-                    EXPECT_NEAR (chords[i].start, 0.5 * (double) i, 1.0e-4) << i;
-                    EXPECT_EQ (chords[i].timeline, hostTransport ? VekTimeline::Host : VekTimeline::OwnClock);
-                }
-            }
+    forEachTimeline ([] (double tempo, int blockSize, bool hostTransport)
+    {
+        Instrument instrument (true);
+        playChordsFromHostNotes (instrument);
+        instrument.setInput (instrument.input().getMidiFromDeviceParameter(), L"Track");
+        instrument.setInput (instrument.input().getMidiFromFileParameter(), L"8 pulses loop");
+        FakePlayHead head;
+        followTheTimeline (instrument, head, tempo, hostTransport);
+        const double samplesPerQuarter = 48000.0 * 60.0 / tempo;
+        const auto bar = (long long) (4.0 * samplesPerQuarter); // eight pulses
+        int chordsHeard = 0;
+        for (long long start = 0; start < bar; start += blockSize)
+        {
+            head.ppq = (double) start / samplesPerQuarter;
+            long long last = -1;
+            for (const auto meta : instrument.block ({}, (int) std::min<long long> (blockSize, bar - start)))
+                if (meta.getMessage().isNoteOn() && meta.samplePosition != last)
+                    ++chordsHeard, last = meta.samplePosition;
+        }
+        instrument.filter->setPlayHead (nullptr);
+        const auto chords = capturedBy (instrument);
+        EXPECT_EQ (chordsHeard, 8);
+        ASSERT_EQ (chords.size(), 8u);
+        for (size_t i = 0; i < chords.size(); ++i)
+        {
+            EXPECT_NEAR (chords[i].start, 0.5 * (double) i, 1.0e-4) << i;
+            EXPECT_EQ (chords[i].timeline, hostTransport ? VekTimeline::Host : VekTimeline::OwnClock);
+        }
+    });
 }
 
 // Playing freely with the transport stopped: the time between three clicks survives, counted at
