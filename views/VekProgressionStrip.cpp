@@ -8,6 +8,9 @@
 #include "ui/VekDialogs.h"
 #include "ui/VekEditor.h"
 #include "ui/VekLookAndFeel.h"
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
 #include <algorithm>
 #include <optional>
 #include <unistd.h>
@@ -77,12 +80,24 @@ namespace
 // ---- the process's folder of dragged clips ------------------------------------------------------
 
 // Shared by every strip of the process: a host that reads a dropped file late still finds it
-// while any editor is open.
+// while any editor is open. The folders of processes that ended without cleaning up (a crashed
+// host) go when a process makes its own.
 struct VekProgressionStrip::DragFolder
 {
+    DragFolder()
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (folder.getParentDirectory(), false, "harmovia-clips-*",
+                                                                juce::File::findDirectories))
+        {
+            const auto pid = entry.getFile().getFileName().fromLastOccurrenceOf ("-", false, false).getIntValue();
+            if (pid > 0 && pid != (int) ::getpid() && ::kill ((pid_t) pid, 0) != 0 && errno == ESRCH)
+                entry.getFile().deleteRecursively();
+        }
+    }
+    ~DragFolder() { folder.deleteRecursively(); }
+
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                   .getChildFile ("harmovia-clips-" + juce::String ((int) ::getpid()));
-    ~DragFolder() { folder.deleteRecursively(); }
 };
 
 // ---- the strip -----------------------------------------------------------------------------------

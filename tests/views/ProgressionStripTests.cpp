@@ -10,6 +10,7 @@
 #include "ui/VekHarmoviaEditor.h"
 #include "views/VekProgressionStrip.h"
 #include "ui/ErrorBoxes.h"
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -311,7 +312,16 @@ TEST (ProgressionStrip, SaveWritesTheProgressionAndSnapChangesTheFileOnly)
 // clip folder and hands that file to the drag; the folder goes with the last open strip.
 TEST (ProgressionStrip, TheGripDragsAClipOutThroughTheProcesssFolder)
 {
+    // The folder a crashed process left behind (its process is gone) goes with the first strip.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit (0);
+    waitpid (ended, nullptr, 0);
+    const auto left = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("harmovia-clips-" + juce::String ((int) ended));
+    ASSERT_TRUE (left.getChildFile ("old.mid").create());
+
     StripOn s;
+    EXPECT_FALSE (left.exists()) << "the folder of an ended process is cleaned up";
     std::unique_ptr<juce::AudioProcessorEditor> other (s.instrument.filter->createEditor());
     juce::StringArray dragged;
     s.strip().startFileDrag = [&] (const juce::StringArray& files, juce::Component*) { dragged.addArray (files); return true; };
