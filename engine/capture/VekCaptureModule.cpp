@@ -113,10 +113,8 @@ juce::String VekCaptureModule::nameChord (int root, const void* chord) const
 // state call on another thread take turns.
 void VekCaptureModule::drainLocked()
 {
-    queue.drain ([this] (const VekCaptureRecord& record)
-    {
-        progression.add (record, [this] (int root, const void* chord) { return nameChord (root, chord); });
-    });
+    const VekProgression::Namer namer = [this] (int root, const void* chord) { return nameChord (root, chord); };
+    queue.drain ([&] (const VekCaptureRecord& record) { progression.add (record, namer); });
 }
 
 void VekCaptureModule::drain()

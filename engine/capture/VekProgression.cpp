@@ -203,6 +203,9 @@ VekCapturedChord VekProgression::endedForSaving (VekCapturedChord chord)
 std::unique_ptr<juce::XmlElement> VekProgression::toXml() const
 {
     auto element = std::make_unique<juce::XmlElement> (xmlTag);
+    // Fixed decimals: a value read back prints as it was written, so a state saved, loaded and
+    // saved again is the same document.
+    const auto number = [] (double value) { return juce::String (value, 6); };
     if (droppedOlder > 0)
         element->setAttribute ("dropped", droppedOlder);
     for (const auto& held : chords)
@@ -211,9 +214,6 @@ std::unique_ptr<juce::XmlElement> VekProgression::toXml() const
         // saving what was loaded gives the same document.
         const auto chord = held.isHeld() ? endedForSaving (held) : held;
         auto* c = element->createNewChildElement ("c");
-        // Fixed decimals: a value read back prints as it was written, so a state saved, loaded
-        // and saved again is the same document.
-        const auto number = [] (double value) { return juce::String (value, 6); };
         c->setAttribute ("s", number (chord.start));
         c->setAttribute ("rt", number (chord.startSeconds));
         c->setAttribute ("l", number (chord.length));
