@@ -21,9 +21,9 @@ VekSamplerSound::VekSamplerSound (const juce::String& soundName, juce::AudioForm
         return;
     length = (int) frames;
 
-    data = std::make_unique<juce::AudioBuffer<float>> (juce::jmin (2, (int) source.numChannels), length + 4);
+    data = std::make_unique<juce::AudioBuffer<float>> (juce::jmin (2, (int) source.numChannels), length + guardFrames);
     data->clear();
-    source.read (data.get(), 0, length + 4, 0, true, true);
+    source.read (data.get(), 0, length + guardFrames, 0, true, true);
     // Float files can hold anything; what reaches the voices is a finite sample within full scale.
     for (int ch = 0; ch < data->getNumChannels(); ++ch)
     {
@@ -31,7 +31,21 @@ VekSamplerSound::VekSamplerSound (const juce::String& soundName, juce::AudioForm
         for (int i = 0; i < data->getNumSamples(); ++i)
             samples[i] = std::isfinite (samples[i]) ? juce::jlimit (-1.0f, 1.0f, samples[i]) : 0.0f;
     }
+    setEnvelope (attackSeconds, releaseSeconds);
+}
 
+VekSamplerSound::VekSamplerSound (const juce::String& soundName, std::unique_ptr<juce::AudioBuffer<float>> frames, int frameCount,
+                                  const juce::BigInteger& midiNotes, int rootNote, double sampleRate, double attackSeconds,
+                                  double releaseSeconds, bool shouldLoop)
+    : name (soundName), data (std::move (frames)), sourceSampleRate (sampleRate), notes (midiNotes), midiRootNote (rootNote), loop (shouldLoop)
+{
+    jassert (data != nullptr && data->getNumSamples() == frameCount + guardFrames);
+    length = frameCount;
+    setEnvelope (attackSeconds, releaseSeconds);
+}
+
+void VekSamplerSound::setEnvelope (double attackSeconds, double releaseSeconds)
+{
     const auto toSamples = [this] (double seconds)
     {
         return std::isfinite (seconds) ? juce::roundToInt (juce::jlimit (0.0, maxEnvelopeSeconds, seconds) * sourceSampleRate) : 0;
@@ -90,35 +104,44 @@ void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int sta
     float* outR = output.getNumChannels() > 1 ? output.getWritePointer (1, startSample) : nullptr;
     const int length = sound->getLength();
 
+    // The voice's state in locals for the loop: written through the output pointer, members would
+    // have to be stored and read again at every sample.
+    double position = sourceSamplePosition;
+    const double ratio = pitchRatio;
+    const float left = leftGain, right = rightGain, attackStep = attackDelta, releaseStep = releaseDelta;
+    float gain = level;
+    bool attacking = inAttack;
+    const bool releasing = inRelease;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const int p = (int) sourceSamplePosition;
-        const float alpha = (float) (sourceSamplePosition - p);
+        const int p = (int) position;
+        const float alpha = (float) (position - p);
         float l = inL[p] * (1.0f - alpha) + inL[p + 1] * alpha;
         float r = inR != nullptr ? inR[p] * (1.0f - alpha) + inR[p + 1] * alpha : l;
-        l *= leftGain;
-        r *= rightGain;
+        l *= left;
+        r *= right;
 
-        if (inAttack)
+        if (attacking)
         {
-            l *= level;
-            r *= level;
-            level += attackDelta;
-            if (level >= 1.0f)
+            l *= gain;
+            r *= gain;
+            gain += attackStep;
+            if (gain >= 1.0f)
             {
-                level = 1.0f;
-                inAttack = false;
+                gain = 1.0f;
+                attacking = false;
             }
         }
-        else if (inRelease)
+        else if (releasing)
         {
-            l *= level;
-            r *= level;
-            level += releaseDelta;
-            if (level <= 0.0f)
+            l *= gain;
+            r *= gain;
+            gain += releaseStep;
+            if (gain <= 0.0f)
             {
                 clearCurrentNote();
-                break;
+                return;
             }
         }
 
@@ -132,15 +155,18 @@ void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int sta
             outL[i] += (l + r) * 0.5f;
         }
 
-        sourceSamplePosition += pitchRatio;
-        if (sourceSamplePosition > length)
+        position += ratio;
+        if (position > length)
         {
             if (! sound->getLoop())
             {
                 clearCurrentNote();
-                break;
+                return;
             }
-            sourceSamplePosition = 0.0;
+            position = 0.0;
         }
     }
+    sourceSamplePosition = position;
+    level = gain;
+    inAttack = attacking;
 }

@@ -10,6 +10,9 @@ class VekSamplerSound : public juce::SynthesiserSound
 public:
     VekSamplerSound (const juce::String& name, juce::AudioFormatReader& source, const juce::BigInteger& notes,
                      int midiRootNote, double attackSeconds, double releaseSeconds, double maxSeconds, bool loop);
+    /** A sound from frames already made: length frames, then guardFrames of silence. */
+    VekSamplerSound (const juce::String& name, std::unique_ptr<juce::AudioBuffer<float>> frames, int length, const juce::BigInteger& notes,
+                     int midiRootNote, double sampleRate, double attackSeconds, double releaseSeconds, bool loop);
 
     bool appliesToNote (int note) override { return notes[note]; }
     bool appliesToChannel (int) override { return true; }
@@ -24,12 +27,16 @@ public:
     bool getLoop() const { return loop; }
     const juce::BigInteger& getNotes() const { return notes; }
 
+    /** Silent frames after the end, so that interpolation may read one frame beyond it. */
+    static constexpr int guardFrames = 4;
     // Bounds for what a bank may ask for: beyond them a file is broken, not a sound.
     static constexpr double maxSampleRate = 768000.0;
     static constexpr int maxFrames = 1 << 24;
     static constexpr double maxEnvelopeSeconds = 60.0;
 
 private:
+    void setEnvelope (double attackSeconds, double releaseSeconds);
+
     juce::String name;
     std::unique_ptr<juce::AudioBuffer<float>> data;
     double sourceSampleRate = 0.0;

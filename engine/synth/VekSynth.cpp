@@ -110,6 +110,7 @@ void VekSynth::loadWaveTableSoundBank (const juce::XmlElement& root, juce::Refer
     auto* list = root.getChildByName ("wavetables");
     if (list == nullptr)
         return;
+    VekCRandom random; // one sequence for the bank, as a fresh process's rand() would give
     for (auto* description : list->getChildWithTagNameIterator ("wavetable"))
     {
         VekWavetable wavetable;
@@ -129,7 +130,7 @@ void VekSynth::loadWaveTableSoundBank (const juce::XmlElement& root, juce::Refer
                     wavetable.setHarmonicAmplitude (harmonic->getIntAttribute ("number", 0), (float) harmonic->getDoubleAttribute ("amplitude", 0.0));
 
         juce::ReferenceCountedArray<juce::SynthesiserSound> generated;
-        wavetable.createSamplerSounds (generated);
+        wavetable.createSamplerSounds (generated, random);
         out.addArray (generated);
     }
 }

@@ -1,7 +1,7 @@
 #include "VekWavetable.h"
 #include <kissfft/kiss_fftr.h>
+#include <climits>
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -9,8 +9,6 @@ namespace
     constexpr float piSquared = 9.869605f;
     // Beyond this (x / b)^2 the Gaussian profile is taken as zero.
     constexpr double profileLimit = 14.71280603;
-
-    double nextRandomNumber() { return std::rand() * (1.0 / 2147483648.0); }
 }
 
 VekWavetable::~VekWavetable()
@@ -78,7 +76,7 @@ float VekWavetable::computeRelativeFrequency (int harmonic, double factor)
     return (float) (harmonic * (1.0 + factor * harmonic));
 }
 
-void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out)
+void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random)
 {
     out.clear();
     const auto amplitudes = computeHarmonicAmplitudes (harmonicAmplitudes, baseFunction);
@@ -87,7 +85,7 @@ void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::Synthe
     {
         auto copy = amplitudes;
         trimHarmonicAmplitudesAboveCutOffFrequency (copy, trimFrequency, cutoff);
-        if (auto* sound = createSamplerSound (note, copy))
+        if (auto* sound = createSamplerSound (note, copy, random))
             out.add (sound);
     };
     addFor (rootMidiNote, getMidiNoteFrequency (rootMidiNote));
@@ -97,53 +95,44 @@ void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::Synthe
         addFor (note, getMidiNoteFrequency (note + 5));
 }
 
-juce::SynthesiserSound* VekWavetable::createSamplerSound (int note, const std::vector<float>& amplitudes)
+juce::SynthesiserSound* VekWavetable::createSamplerSound (int note, const std::vector<float>& amplitudes, VekCRandom& random)
 {
     if (amplitudes.empty())
         return nullptr;
-    std::vector<float> table ((size_t) wavetableSize, 0.0f);
     juce::BigInteger notes;
     notes.setRange (juce::jmax (0, note - 6), juce::jmin (127, note + 5) - juce::jmax (0, note - 6) + 1, true);
     padsynthExtendedAlgorithm (wavetableSize, sampleRate, getMidiNoteFrequency (note), bandwidth, bandwidthScale,
-                               relativeFrequencyFactor, (int) amplitudes.size(), amplitudes, table);
+                               relativeFrequencyFactor, (int) amplitudes.size(), amplitudes, random, table);
 
-    // Two channels: the table, and the same table half a period later for width.
-    juce::AudioBuffer<float> stereo (2, wavetableSize);
+    // Two channels: the table, and the same table half a period later for width; each sample at
+    // 16-bit precision, as the sampler plays any bank, and four silent frames after the end.
+    auto frames = std::make_unique<juce::AudioBuffer<float>> (2, wavetableSize + VekSamplerSound::guardFrames);
+    auto* left = frames->getWritePointer (0);
+    auto* right = frames->getWritePointer (1);
     const int half = wavetableSize / 2;
     for (int i = 0; i < wavetableSize; ++i)
-    {
-        stereo.setSample (0, i, table[(size_t) i]);
-        stereo.setSample (1, i, table[(size_t) ((i + half) % wavetableSize)]);
-    }
+        left[i] = toSixteenBits (table[(size_t) i]);
+    for (int i = 0; i < wavetableSize; ++i)
+        right[i] = left[i < wavetableSize - half ? i + half : i + half - wavetableSize];
+    for (int i = wavetableSize; i < frames->getNumSamples(); ++i)
+        left[i] = right[i] = 0.0f;
+    return new VekSamplerSound (name, std::move (frames), wavetableSize, notes, note, sampleRate, attackTime, releaseTime, true);
+}
 
-    // Through a 16-bit WAV in memory, as the sampler reads any other bank.
-    juce::MemoryBlock bytes;
-    {
-        juce::WavAudioFormat wav;
-        auto* stream = new juce::MemoryOutputStream (bytes, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream, 44100.0, 2, 16, {}, 0));
-        if (writer == nullptr)
-        {
-            delete stream;
-            return nullptr;
-        }
-        writer->writeFromAudioSampleBuffer (stereo, 0, wavetableSize);
-    } // the writer finishes the file and releases the stream here
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::MemoryInputStream (bytes, false), true));
-    if (reader == nullptr)
-        return nullptr;
-    return new VekSamplerSound (name, *reader, notes, note, attackTime, releaseTime, 30.0, true);
+float VekWavetable::toSixteenBits (float sample)
+{
+    const double value = sample;
+    const int fixed = value <= -1.0 ? INT_MIN : value >= 1.0 ? INT_MAX : juce::roundToInt (INT_MAX * value);
+    return (float) (fixed >> 16) * (1.0f / 32768.0f);
 }
 
 // Only the bins where a partial's Gaussian profile is non-zero are visited; the sum is the same
 // as over every bin, because every other bin adds exactly zero.
 void VekWavetable::padsynthExtendedAlgorithm (int size, int rate, double frequency, double bandwidthCents, double scale, double factor,
-                                              int count, const std::vector<float>& amplitudes, std::vector<float>& out)
+                                              int count, const std::vector<float>& amplitudes, VekCRandom& random, std::vector<float>& out)
 {
     const int half = size / 2;
-    std::vector<float> amplitude ((size_t) half, 0.0f), phase ((size_t) half, 0.0f);
+    binAmplitudes.assign ((size_t) half, 0.0f);
 
     for (int h = 1; h < count; ++h)
     {
@@ -155,12 +144,11 @@ void VekWavetable::padsynthExtendedAlgorithm (int size, int rate, double frequen
         const int first = juce::jlimit (0, half, (int) std::floor ((fi - reach) * size) - 1);
         const int last = juce::jlimit (0, half, (int) std::ceil ((fi + reach) * size) + 2);
         for (int i = first; i < last; ++i)
-            amplitude[(size_t) i] += (float) (profile ((double) i / size - fi, bwi) * amplitudes[(size_t) h]);
+            binAmplitudes[(size_t) i] += (float) (profile ((double) i / size - fi, bwi) * amplitudes[(size_t) h]);
     }
-    for (int i = 0; i < half; ++i)
-        phase[(size_t) i] = (float) (nextRandomNumber() * 2.0 * juce::MathConstants<double>::pi);
-
-    computeInverseFFT (size, amplitude, phase, out);
+    fillSpectrum (size, random);
+    out.resize ((size_t) size);
+    kiss_fftri (fft, reinterpret_cast<const kiss_fft_cpx*> (frequencyDomain.data()), out.data());
     normalize (out);
 }
 
@@ -183,18 +171,24 @@ void VekWavetable::freeKissFFTState()
     fftSize = numBins = 0;
 }
 
-void VekWavetable::computeInverseFFT (int size, const std::vector<float>& amplitudes, const std::vector<float>& phases, std::vector<float>& out)
+void VekWavetable::fillSpectrum (int size, VekCRandom& random)
 {
     prepareInverseFFT (size);
     const int half = size / 2;
     for (int i = 0; i < half; ++i)
     {
-        frequencyDomain[(size_t) i * 2] = amplitudes[(size_t) i] * std::cos (phases[(size_t) i]);
-        frequencyDomain[(size_t) i * 2 + 1] = amplitudes[(size_t) i] * std::sin (phases[(size_t) i]);
+        const auto number = random.next();
+        const float a = binAmplitudes[(size_t) i];
+        if (a == 0.0f)
+        {
+            frequencyDomain[(size_t) i * 2] = frequencyDomain[(size_t) i * 2 + 1] = 0.0f;
+            continue;
+        }
+        const auto phase = (float) (number * (1.0 / 2147483648.0) * 2.0 * juce::MathConstants<double>::pi);
+        frequencyDomain[(size_t) i * 2] = a * std::cos (phase);
+        frequencyDomain[(size_t) i * 2 + 1] = a * std::sin (phase);
     }
     frequencyDomain[(size_t) half * 2] = frequencyDomain[(size_t) half * 2 + 1] = 0.0f;
-    out.resize ((size_t) size);
-    kiss_fftri (fft, reinterpret_cast<const kiss_fft_cpx*> (frequencyDomain.data()), out.data());
 }
 
 void VekWavetable::normalize (std::vector<float>& samples)

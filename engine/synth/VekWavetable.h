@@ -4,6 +4,7 @@
 // per octave; each plays the notes around its root.
 
 #include "VekSamplerSound.h"
+#include "VekCRandom.h"
 #include <vector>
 
 struct kiss_fftr_state;
@@ -33,9 +34,10 @@ public:
     void setWavetableSize (int size) { wavetableSize = size; }
     const std::vector<float>& getHarmonicAmplitudes() const { return harmonicAmplitudes; }
 
-    /** One sound per octave around the root, empty ones left out. */
-    void createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out);
-    juce::SynthesiserSound* createSamplerSound (int note, const std::vector<float>& amplitudes);
+    /** One sound per octave around the root, empty ones left out. The phases come from random,
+        one number a bin, in the order the sounds are listed. */
+    void createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random);
+    juce::SynthesiserSound* createSamplerSound (int note, const std::vector<float>& amplitudes, VekCRandom& random);
 
     static float getMidiNoteFrequency (int note);
     static std::vector<float> computeHarmonicAmplitudes (const std::vector<float>& harmonics, VekBaseFunctionEnums base);
@@ -45,12 +47,17 @@ public:
     static float computeRelativeFrequency (int harmonic, double factor);
 
     void padsynthExtendedAlgorithm (int size, int rate, double frequency, double bandwidthCents, double scale, double factor,
-                                    int count, const std::vector<float>& amplitudes, std::vector<float>& out);
+                                    int count, const std::vector<float>& amplitudes, VekCRandom& random, std::vector<float>& out);
+
+    /** A sample as a 16-bit file stores it and a reader gives it back (JUCE's WAV writer and reader). */
+    static float toSixteenBits (float sample);
 
 private:
     void prepareInverseFFT (int size);
     void freeKissFFTState();
-    void computeInverseFFT (int size, const std::vector<float>& amplitudes, const std::vector<float>& phases, std::vector<float>& out);
+    /** Random phases for the spectrum's bins: every bin takes a number, so the sequence does not
+        depend on where partials lie, but only bins with an amplitude take a sine and cosine. */
+    void fillSpectrum (int size, VekCRandom& random);
     static void normalize (std::vector<float>& samples);
 
     juce::String name;
@@ -60,6 +67,7 @@ private:
     double bandwidth = 1.0, bandwidthScale = 1.0, relativeFrequencyFactor = 0.0;
     kiss_fftr_state* fft = nullptr;
     std::vector<float> frequencyDomain; // interleaved complex bins
+    std::vector<float> binAmplitudes, table; // reused from one sound to the next
     int numBins = 0, fftSize = 0;
     int sampleRate = 44100;
     int wavetableSize = 262144;

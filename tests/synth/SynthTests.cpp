@@ -3,6 +3,8 @@
 #include "InstrumentFixture.h"
 #include "AudioAnalysis.h"
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -250,8 +252,9 @@ TEST (Synth, VoicesRampInReleaseOutAndLoop)
     EXPECT_EQ (once[10], 0.0f) << "without a loop the voice stops";
 }
 
-// The spectrum loop visits only the bins a partial reaches; the table must be the same as with
-// every bin visited.
+// The spectrum loop visits only the bins a partial reaches, and takes a sine and cosine only where
+// there is an amplitude; the table must be the same as with every bin visited, from the C
+// library's own random numbers.
 TEST (Synth, TheSparseSpectrumGivesTheSameTable)
 {
     const int size = 1 << 14, rate = 44100;
@@ -260,8 +263,8 @@ TEST (Synth, TheSparseSpectrumGivesTheSameTable)
 
     VekWavetable wavetable;
     std::vector<float> sparse ((size_t) size);
-    std::srand (7);
-    wavetable.padsynthExtendedAlgorithm (size, rate, f, cents, 1.0, 0.0, (int) amplitudes.size(), amplitudes, sparse);
+    VekCRandom random (7);
+    wavetable.padsynthExtendedAlgorithm (size, rate, f, cents, 1.0, 0.0, (int) amplitudes.size(), amplitudes, random, sparse);
 
     // Every bin, straight from the definition.
     std::vector<float> amplitude ((size_t) size / 2, 0.0f);
@@ -326,4 +329,52 @@ TEST (Synth, WhatAFileHoldsIsBoundedBeforeItSounds)
     VekSamplerSound cut ("cut", *reader, notes, 69, 0.0, 0.0, 0.0, false);
     EXPECT_GT (reader->lengthInSamples, 99999);
     EXPECT_LE (cut.getLength(), 1000);
+}
+
+namespace
+{
+    /** FNV-1a over a sound's frames, both channels and the silent guard frames after the end. */
+    std::uint64_t fingerprint (const VekSamplerSound& sound)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        const auto& data = *sound.getAudioData();
+        for (int ch = 0; ch < data.getNumChannels(); ++ch)
+            for (int i = 0; i < data.getNumSamples(); ++i)
+            {
+                std::uint32_t bits;
+                const float sample = data.getSample (ch, i);
+                std::memcpy (&bits, &sample, sizeof bits);
+                for (int b = 0; b < 4; ++b)
+                    hash = (hash ^ ((bits >> (8 * b)) & 0xffu)) * 1099511628211ull;
+            }
+        return hash;
+    }
+}
+
+// The built-in sound is generated at start-up; whatever makes that faster must make the very
+// same samples. The fingerprints were taken from the first generator, which built every table
+// through a 16-bit WAV file in memory.
+TEST (Synth, TheGeneratedSamplesStayTheSameSampleForSample)
+{
+    struct Expected { int root; std::uint64_t fingerprint; };
+    const Expected expected[] = {
+        { 69, 0x03d61a24dca59975ull }, { 81, 0x9f6aa67fd3873779ull }, { 93, 0x5603d2cd42a54d89ull },
+        { 105, 0x1ee23715b59ad401ull }, { 117, 0x4589b3b5abf03011ull }, { 57, 0x1094e1e2b4324b95ull },
+        { 45, 0xab398f2eabe927c9ull }, { 33, 0xa5f41bf59adf287dull }, { 21, 0x9642a2c7b030ea79ull },
+        { 9, 0xcb02038aec842a11ull },
+    };
+    std::rand(); // the host's own use of the C library's random numbers must not change the sound
+
+    const auto& sounds = VekSynth::builtInSounds();
+    ASSERT_EQ (sounds.size(), (int) std::size (expected));
+    for (int i = 0; i < sounds.size(); ++i)
+    {
+        auto* sound = dynamic_cast<VekSamplerSound*> (sounds[i].get());
+        ASSERT_NE (sound, nullptr);
+        ASSERT_NE (sound->getAudioData(), nullptr);
+        EXPECT_EQ (sound->getMidiRootNote(), expected[i].root);
+        EXPECT_EQ (sound->getAudioData()->getNumChannels(), 2);
+        EXPECT_EQ (sound->getAudioData()->getNumSamples(), sound->getLength() + 4) << "four silent guard frames for interpolation";
+        EXPECT_EQ (fingerprint (*sound), expected[i].fingerprint) << "root " << expected[i].root;
+    }
 }

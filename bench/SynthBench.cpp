@@ -1,0 +1,37 @@
+// The built-in synth: what making its sound costs, and what a sounding voice costs per sample.
+#include "synth/VekSynth.h"
+#include <benchmark/benchmark.h>
+
+// Held notes and their releases across the keyboard, the way a chord progression keeps a dozen
+// voices sounding, in blocks of 512 samples at 48 kHz. Reports nanoseconds per voice and sample.
+static void BM_SamplerVoices (benchmark::State& state)
+{
+    VekSynth synth;
+    synth.setCurrentPlaybackSampleRate (48000.0);
+    const int blockSize = 512, voices = 12;
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    long voiceSamples = 0;
+    int block = 0;
+    for (auto _ : state)
+    {
+        midi.clear();
+        if (block % 40 == 0) // a chord of twelve notes, released half-way, about twice a second
+            for (int v = 0; v < voices; ++v)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + v * 5, 0.5f), v * 7);
+        if (block % 40 == 20)
+            for (int v = 0; v < voices; ++v)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 36 + v * 5), v * 7);
+        audio.clear();
+        synth.renderNextBlock (audio, midi, 0, blockSize);
+        int sounding = 0;
+        for (int v = 0; v < synth.getNumVoices(); ++v)
+            sounding += synth.getVoice (v)->isVoiceActive() ? 1 : 0;
+        voiceSamples += (long) sounding * blockSize;
+        benchmark::DoNotOptimize (audio.getReadPointer (0));
+        ++block;
+    }
+    state.counters["ns_per_voice_sample"] = benchmark::Counter ((double) voiceSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK (BM_SamplerVoices)->Iterations (20000)->Unit (benchmark::kMicrosecond);
