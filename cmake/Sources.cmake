@@ -49,6 +49,7 @@ set(HARMOVIA_ENGINE_SOURCES
     engine/space/VekSpaceModule.cpp
     engine/space/VekTile.cpp
     engine/space/VekTriggering.cpp
+    engine/synth/VekBuiltInSounds.cpp
     engine/synth/VekSamplerSound.cpp
     engine/synth/VekSynth.cpp
     engine/synth/VekSynthDomainSet.cpp

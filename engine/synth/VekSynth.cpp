@@ -1,12 +1,9 @@
 #include "VekSynth.h"
 #include "VekWavetable.h"
 #include "base/VekConversion.h"
-#include "SynthResources.h"
-#include <mutex>
 
-VekSynth::VekSynth()
+VekSynth::VekSynth() : builtIn (VekBuiltInSounds::share())
 {
-    addSounds (builtInSounds());
     for (int i = 0; i < numVoices; ++i)
         addVoice (new VekSamplerVoice());
 }
@@ -17,16 +14,17 @@ void VekSynth::addSounds (const juce::ReferenceCountedArray<juce::SynthesiserSou
         addSound (sound);
 }
 
-const juce::ReferenceCountedArray<juce::SynthesiserSound>& VekSynth::builtInSounds()
+void VekSynth::setCurrentPlaybackSampleRate (double sampleRate)
 {
-    static juce::ReferenceCountedArray<juce::SynthesiserSound> shared;
-    static std::once_flag generated;
-    std::call_once (generated, []
+    if (! hasBuiltInSounds)
     {
-        juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
-        loadSoundBank (stream, shared);
-    });
-    return shared;
+        auto all = builtIn->waitForSounds(); // before any bank added since
+        const juce::ScopedLock sl (lock);
+        all.addArray (sounds);
+        sounds.swapWith (all);
+        hasBuiltInSounds = true;
+    }
+    juce::Synthesiser::setCurrentPlaybackSampleRate (sampleRate);
 }
 
 void VekSynth::AddSoundBank (juce::InputStream* stream)
@@ -56,7 +54,8 @@ void VekSynth::AddWaveTableSoundBank (juce::XmlElement* root)
     addSounds (loaded);
 }
 
-void VekSynth::loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedArray<juce::SynthesiserSound>& out)
+void VekSynth::loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
+                              const std::atomic<bool>* cancelled)
 {
     juce::ZipFile zip (stream);
     if (zip.getNumEntries() < 1)
@@ -73,7 +72,7 @@ void VekSynth::loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedA
     if (type == "sampler")
         loadSamplerSoundBank (*root, zip, out);
     else if (type == "wavetable")
-        loadWaveTableSoundBank (*root, out);
+        loadWaveTableSoundBank (*root, out, cancelled);
 }
 
 void VekSynth::loadSamplerSoundBank (const juce::XmlElement& root, juce::ZipFile& zip, juce::ReferenceCountedArray<juce::SynthesiserSound>& out)
@@ -105,7 +104,8 @@ void VekSynth::loadSamplerSoundBank (const juce::XmlElement& root, juce::ZipFile
     }
 }
 
-void VekSynth::loadWaveTableSoundBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out)
+void VekSynth::loadWaveTableSoundBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
+                                       const std::atomic<bool>* cancelled)
 {
     auto* list = root.getChildByName ("wavetables");
     if (list == nullptr)
@@ -130,7 +130,7 @@ void VekSynth::loadWaveTableSoundBank (const juce::XmlElement& root, juce::Refer
                     wavetable.setHarmonicAmplitude (harmonic->getIntAttribute ("number", 0), (float) harmonic->getDoubleAttribute ("amplitude", 0.0));
 
         juce::ReferenceCountedArray<juce::SynthesiserSound> generated;
-        wavetable.createSamplerSounds (generated, random);
+        wavetable.createSamplerSounds (generated, random, cancelled);
         out.addArray (generated);
     }
 }

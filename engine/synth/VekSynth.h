@@ -1,12 +1,13 @@
 #pragma once
-// The 64-voice sample player. Its built-in sounds are generated once per process and shared by
-// every instance (each instance keeps its own voices).
+// The 64-voice sample player. Its built-in sounds are made in the background and shared by every
+// instance (each instance keeps its own voices); a synth takes them when it is given its playback
+// rate, before it first plays.
 //
 // Threads: rendering and note calls run on the audio thread (JUCE's synthesiser lock guards them
 // against the rest). Sound banks are loaded and the playback rate is set on the message thread
-// before processing starts (prepareToPlay); builtInSounds() is made on first use under a lock
-// and only read afterwards.
+// before processing starts (prepareToPlay); that call may wait for the built-in sounds.
 
+#include "VekBuiltInSounds.h"
 #include "VekSamplerSound.h"
 
 class VekSynth : public juce::Synthesiser
@@ -16,18 +17,25 @@ public:
 
     VekSynth();
 
+    /** Also takes the built-in sounds the first time, waiting for them if they are still being made. */
+    void setCurrentPlaybackSampleRate (double sampleRate) override;
+
     /** Loads a zipped sound bank (entry 0: "soundBank" XML); a bank that cannot be read adds nothing. */
     void AddSoundBank (juce::InputStream* stream);
     void AddSamplerSoundBank (juce::XmlElement* root, juce::ZipFile* zip);
     void AddWaveTableSoundBank (juce::XmlElement* root);
 
-    /** Builds the sounds of a zipped bank without adding them anywhere. */
-    static void loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedArray<juce::SynthesiserSound>& out);
+    /** Builds the sounds of a zipped bank without adding them anywhere; stops early, with what
+        it has, once cancelled is set. */
+    static void loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
+                               const std::atomic<bool>* cancelled = nullptr);
     static void loadSamplerSoundBank (const juce::XmlElement& root, juce::ZipFile& zip, juce::ReferenceCountedArray<juce::SynthesiserSound>& out);
-    static void loadWaveTableSoundBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out);
-    /** The built-in bank's sounds, generated on first use. */
-    static const juce::ReferenceCountedArray<juce::SynthesiserSound>& builtInSounds();
+    static void loadWaveTableSoundBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
+                                        const std::atomic<bool>* cancelled = nullptr);
 
 private:
     void addSounds (const juce::ReferenceCountedArray<juce::SynthesiserSound>& sounds);
+
+    std::shared_ptr<VekBuiltInSounds> builtIn;
+    bool hasBuiltInSounds = false;
 };

@@ -76,13 +76,16 @@ float VekWavetable::computeRelativeFrequency (int harmonic, double factor)
     return (float) (harmonic * (1.0 + factor * harmonic));
 }
 
-void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random)
+void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random,
+                                        const std::atomic<bool>* cancelled)
 {
     out.clear();
     const auto amplitudes = computeHarmonicAmplitudes (harmonicAmplitudes, baseFunction);
     const float cutoff = 0.4999f * (float) sampleRate;
     auto addFor = [&] (int note, float trimFrequency)
     {
+        if (cancelled != nullptr && cancelled->load())
+            return;
         auto copy = amplitudes;
         trimHarmonicAmplitudesAboveCutOffFrequency (copy, trimFrequency, cutoff);
         if (auto* sound = createSamplerSound (note, copy, random))

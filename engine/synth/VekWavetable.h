@@ -5,6 +5,7 @@
 
 #include "VekSamplerSound.h"
 #include "VekCRandom.h"
+#include <atomic>
 #include <vector>
 
 struct kiss_fftr_state;
@@ -35,8 +36,10 @@ public:
     const std::vector<float>& getHarmonicAmplitudes() const { return harmonicAmplitudes; }
 
     /** One sound per octave around the root, empty ones left out. The phases come from random,
-        one number a bin, in the order the sounds are listed. */
-    void createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random);
+        one number a bin, in the order the sounds are listed. Stops between sounds once cancelled
+        is set. */
+    void createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random,
+                              const std::atomic<bool>* cancelled = nullptr);
     juce::SynthesiserSound* createSamplerSound (int note, const std::vector<float>& amplitudes, VekCRandom& random);
 
     static float getMidiNoteFrequency (int note);

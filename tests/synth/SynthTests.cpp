@@ -24,7 +24,8 @@ namespace
 
 TEST (Synth, TheBuiltInBankHasOneSampleAnOctave)
 {
-    const auto& sounds = VekSynth::builtInSounds();
+    const auto builtIn = VekBuiltInSounds::share();
+    const auto& sounds = builtIn->waitForSounds();
     ASSERT_EQ (sounds.size(), 10);
     const int roots[] = { 69, 81, 93, 105, 117, 57, 45, 33, 21, 9 };
     for (int i = 0; i < 10; ++i)
@@ -47,6 +48,9 @@ TEST (Synth, TheBuiltInBankHasOneSampleAnOctave)
         EXPECT_TRUE (covered[n]) << n;
 
     VekSynth a, b;
+    EXPECT_EQ (a.getNumSounds(), 0) << "a synth takes the sounds when it is prepared";
+    a.setCurrentPlaybackSampleRate (48000.0);
+    b.setCurrentPlaybackSampleRate (44100.0);
     EXPECT_EQ (a.getSound (0).get(), b.getSound (0).get()) << "instances share the generated samples";
     EXPECT_EQ (a.getNumVoices(), 64);
 }
@@ -365,7 +369,8 @@ TEST (Synth, TheGeneratedSamplesStayTheSameSampleForSample)
     };
     std::rand(); // the host's own use of the C library's random numbers must not change the sound
 
-    const auto& sounds = VekSynth::builtInSounds();
+    const auto builtIn = VekBuiltInSounds::share();
+    const auto& sounds = builtIn->waitForSounds();
     ASSERT_EQ (sounds.size(), (int) std::size (expected));
     for (int i = 0; i < sounds.size(); ++i)
     {

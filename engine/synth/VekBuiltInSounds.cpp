@@ -1,0 +1,62 @@
+#include "VekBuiltInSounds.h"
+#include "VekSynth.h"
+#include "SynthResources.h"
+
+std::shared_ptr<VekBuiltInSounds> VekBuiltInSounds::share()
+{
+    static std::mutex registryMutex;
+    static std::weak_ptr<VekBuiltInSounds> registry;
+    const std::lock_guard<std::mutex> registryLock (registryMutex);
+    if (auto existing = registry.lock())
+        return existing;
+
+    std::shared_ptr<VekBuiltInSounds> sounds (new VekBuiltInSounds());
+    try
+    {
+        sounds->maker = std::thread ([raw = sounds.get()] { raw->make(); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to spare: the first wait makes them instead.
+    }
+    registry = sounds;
+    return sounds;
+}
+
+VekBuiltInSounds::~VekBuiltInSounds()
+{
+    cancelled = true;
+    if (maker.joinable())
+        maker.join();
+}
+
+void VekBuiltInSounds::make()
+{
+    Sounds fresh;
+    juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
+    VekSynth::loadSoundBank (stream, fresh, &cancelled);
+    const std::lock_guard<std::mutex> lock (mutex);
+    sounds.swapWith (fresh);
+    made = true;
+    madeSignal.notify_all();
+}
+
+const VekBuiltInSounds::Sounds& VekBuiltInSounds::waitForSounds()
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    if (! made && ! maker.joinable() && ! makingHere)
+    {
+        makingHere = true;
+        lock.unlock();
+        make();
+        lock.lock();
+    }
+    madeSignal.wait (lock, [this] { return made; });
+    return sounds;
+}
+
+bool VekBuiltInSounds::areMade() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return made;
+}
