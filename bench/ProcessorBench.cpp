@@ -20,6 +20,16 @@ namespace
     }
 
     void deliver() { vekDeliverPostedMessages(); }
+
+    /** An instance that has made the process's shared data (the built-in sound among it), so
+        that what follows measures only what one more instance adds. */
+    std::unique_ptr<juce::AudioProcessor> warmInstance()
+    {
+        std::unique_ptr<juce::AudioProcessor> warm (createPluginFilter());
+        warm->prepareToPlay (48000.0, 512);
+        deliver();
+        return warm;
+    }
 }
 
 // The first instance of a process generates the shared sound bank; this runs once.
@@ -39,7 +49,7 @@ static void BM_FirstInstance (benchmark::State& state)
 
 static void BM_NextInstance (benchmark::State& state)
 {
-    std::unique_ptr<juce::AudioProcessor> warm (createPluginFilter());
+    const auto warm = warmInstance();
     for (auto _ : state)
     {
         std::unique_ptr<juce::AudioProcessor> filter (createPluginFilter());
@@ -53,7 +63,7 @@ static void BM_NextInstance (benchmark::State& state)
 
 static void BM_MemoryPerInstance (benchmark::State& state)
 {
-    std::unique_ptr<juce::AudioProcessor> warm (createPluginFilter());
+    const auto warm = warmInstance();
     for (auto _ : state)
     {
         const int count = 10;

@@ -44,6 +44,7 @@ set(HARMOVIA_ENGINE_SOURCES
     engine/space/VekNoteInfo.cpp
     engine/space/VekPitchDomains.cpp
     engine/space/VekSpace.cpp
+    engine/space/VekSpaceLayout.cpp
     engine/space/VekSpaceDomain.cpp
     engine/space/VekSpaceDomainSet.cpp
     engine/space/VekSpaceModule.cpp

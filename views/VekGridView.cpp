@@ -198,7 +198,7 @@ void VekGridView::followPlayedCells()
         for (auto* state : live->getInputStates())
             if (state != nullptr)
                 for (auto* cell : state->getPlayedCells().getCells())
-                    if (cell->getSpace() == space && cell->getIsEnabled()) // the states may keep an earlier space's cells
+                    if (space->holds (cell) && cell->getIsEnabled()) // the states may keep an earlier space's cells
                     {
                         played.push_back (cell);
                         areas.push_back (areaOf (cell));

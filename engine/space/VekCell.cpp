@@ -2,12 +2,22 @@
 #include <cmath>
 #include <cstdio>
 
-VekCell::VekCell() : bounds (VekRectangle::empty()), note (-1)
+namespace
+{
+    std::string addressText (const void* address)
+    {
+        char text[32];
+        std::snprintf (text, sizeof (text), "%p", address);
+        return (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ? text + 2 : text;
+    }
+}
+
+VekCell::VekCell() : bounds (VekRectangle::empty()), note (-1), hashKey (addressText (this))
 {
     updateBounds();
 }
 
-VekCell::VekCell (std::vector<VekTile*> t, int n) : bounds (VekRectangle::empty()), note (n), tiles (std::move (t))
+VekCell::VekCell (std::vector<VekTile*> t, int n) : bounds (VekRectangle::empty()), note (n), tiles (std::move (t)), hashKey (addressText (this))
 {
     updateBounds();
 }
@@ -52,11 +62,5 @@ void VekCell::shift (double dx, double dy)
 
 const std::string& VekCell::getHashKey() const
 {
-    if (hashKey.empty())
-    {
-        char text[32];
-        std::snprintf (text, sizeof (text), "%p", static_cast<const void*> (this));
-        hashKey = (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ? text + 2 : text;
-    }
     return hashKey;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // One cell of a space: one MIDI note drawn as one or more tiles. Cells live as long as their
-// space; spaces are generated once and never regenerated.
+// layout, which makes them once and never changes them: any thread may read a cell.
 
 #include "VekTile.h"
 #include <memory>
 #include <string>
 #include <vector>
 
-class VekSpace;
+class VekSpaceLayout;
 
 class VekCell
 {
@@ -30,8 +30,9 @@ public:
     virtual bool getIsDefined() const { return note != -1; }
     virtual bool getIsHidden() const { return hidden; }
     virtual void setIsHidden (bool b) { hidden = b; }
-    virtual VekSpace* getSpace() const { return space; }
-    virtual void setSpace (VekSpace* s) { space = s; }
+    /** The layout that made the cell. */
+    const VekSpaceLayout* getLayout() const { return layout; }
+    void setLayout (const VekSpaceLayout* l) { layout = l; }
     /** Moves every tile; bounds and centre are left as they were. */
     virtual void shift (double dx, double dy);
     /** A text unique among live cells, stable for the cell's life. */
@@ -41,8 +42,8 @@ private:
     VekRectangle bounds;
     int note;
     double centerX = 0.0, centerY = 0.0;
-    VekSpace* space = nullptr;
+    const VekSpaceLayout* layout = nullptr;
     std::vector<VekTile*> tiles;
     bool hidden = false;
-    mutable std::string hashKey;
+    std::string hashKey; // made with the cell: cells are shared between threads
 };

@@ -195,24 +195,23 @@ void VekSpaceModule::prepareChordToCellMappings()
 }
 
 // Spaces are generated once and the chord list is fixed, so sizes known now hold for good: the
-// first block that plays a new root, key or chord list already finds room for it.
+// first block that plays a new root, key or chord list already finds room for it. Only the live
+// spaces' fitting storage is made now; another space's is made when it is chosen, before it
+// becomes live (about 5 KB a space).
 void VekSpaceModule::prepareAudioThreadStorage()
 {
     const auto& chords = domainSet->getChordDomain()->getValues();
-    size_t toneCount = 0;
+    chordCount = chords.size();
     for (auto* value : chords)
-        toneCount = std::max (toneCount, static_cast<VekChordValue*> (value)->getIntervals().size());
+        mostTonesOfAChord = std::max (mostTonesOfAChord, static_cast<VekChordValue*> (value)->getIntervals().size());
+    const size_t toneCount = mostTonesOfAChord;
 
-    size_t cellCount = 0;
-    const auto prepare = [&] (VekSpace* space)
-    {
-        space->prepareFitting (chords.size(), toneCount);
-        cellCount = std::max (cellCount, space->getCells().size());
-    };
-    prepare (pianoSpace.get());
+    size_t cellCount = pianoSpace->getCells().size();
     for (auto* value : domainSet->getSpaceDomain()->getValues())
         if (auto* space = static_cast<VekSpaceValue*> (value)->getSpace())
-            prepare (space);
+            cellCount = std::max (cellCount, space->getCells().size());
+    prepareFittingOf (pianoSpace.get());
+    prepareFittingOf (liveGrid->getSpace());
 
     scratchFits.reserve (chords.size());
     scratchOffsets.reserve (toneCount); // a voicing moves tones, it adds none
@@ -233,6 +232,12 @@ void VekSpaceModule::prepareAudioThreadStorage()
         keyboard->reset();
     }
     scratchEvents.ensureSize (2 * 128 * 16); // those events again, as a block's output
+}
+
+void VekSpaceModule::prepareFittingOf (VekSpace* space) const
+{
+    if (space != nullptr)
+        space->prepareFitting (chordCount, mostTonesOfAChord);
 }
 
 // Message thread (prepareToPlay). A MIDI buffer grows by its first busy blocks unless it has
@@ -276,9 +281,11 @@ void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
     {
         if (liveGrid != nullptr)
         {
-            const juce::ScopedLock grid (liveGrid->getLock());
             auto* value = static_cast<VekSpaceValue*> (lockedValue (getSpaceParameter()));
-            liveGrid->setSpace (value != nullptr ? value->getSpace() : nullptr);
+            auto* space = value != nullptr ? value->getSpace() : nullptr;
+            prepareFittingOf (space); // before the audio thread can fit on it
+            const juce::ScopedLock grid (liveGrid->getLock());
+            liveGrid->setSpace (space);
             // The views repaint the new space whole: the old space's cells need no repaint, and
             // forgetting them keeps the invalidated cells within the room reserved for them.
             for (auto* states : liveGrid->getInputStates())

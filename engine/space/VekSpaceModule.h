@@ -147,9 +147,12 @@ private:
     void forEachInteractiveState (const std::function<void (VekCellStates&)>& change);
     /** Clears the MIDI and interactive input of both live spaces (both locks held). */
     void clearAllInput();
-    /** Message thread, at start-up: sizes every space's fitting storage and every scratch list,
-        cell set and keyboard the audio thread uses for the largest space and the full chord list. */
+    /** Message thread, at start-up: sizes every scratch list, cell set and keyboard the audio
+        thread uses for the largest space and the full chord list, and the live spaces' fitting
+        storage. */
     void prepareAudioThreadStorage();
+    /** Message thread: sizes a space's fitting storage before it becomes live. */
+    void prepareFittingOf (VekSpace* space) const;
 
     /** Holds the grid's lock, then the piano's: the one order every thread uses. */
     struct BothLiveSpacesLocked
@@ -192,6 +195,7 @@ private:
     VekCellList scratchCells, scratchOut;
     std::vector<int> scratchOffsets;
     std::vector<VekCellSet*> scratchFits;
+    size_t chordCount = 0, mostTonesOfAChord = 0; // what fitting storage is sized for
     juce::MidiBuffer scratchEvents;
     juce::MidiKeyboardState scratchKeyboard;
 };

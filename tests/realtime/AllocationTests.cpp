@@ -250,9 +250,10 @@ TEST (RealTime, FittingAnyRootOfAnySpaceOnTheAudioThreadDoesNotAllocate)
     auto* spread = static_cast<VekVoicingValue*> (module.getSpaceDomainSet()->getVoicingDomain()->getByDisplayValue (L"Spread"));
     ASSERT_NE (spread, nullptr);
 
-    std::vector<std::pair<juce::String, VekSpace*>> spaces { { "piano", module.getLivePianoSpace()->getSpace() } };
+    // Each space as the player reaches it: chosen on the message thread, then fitted on.
+    std::vector<std::pair<std::wstring, VekSpace*>> spaces { { L"piano", module.getLivePianoSpace()->getSpace() } };
     for (auto* value : module.getSpaceDomainSet()->getSpaceDomain()->getValues())
-        spaces.emplace_back (value->getLongDisplayValue().c_str(), static_cast<VekSpaceValue*> (value)->getSpace());
+        spaces.emplace_back (value->getDisplayValue(), static_cast<VekSpaceValue*> (value)->getSpace());
     std::vector<VekCellSet*> fits;
     fits.reserve ((size_t) module.getChordCount());
     std::vector<int> voiced;
@@ -261,7 +262,12 @@ TEST (RealTime, FittingAnyRootOfAnySpaceOnTheAudioThreadDoesNotAllocate)
     cells.reserve (16);
     for (const auto& [name, space] : spaces)
     {
-        SCOPED_TRACE (name);
+        SCOPED_TRACE (juce::String (name.c_str()));
+        if (name != L"piano")
+        {
+            instrument.setOnly (module.getSpaceParameter(), name.c_str());
+            ASSERT_EQ (module.getLiveGridSpace()->getSpace(), space);
+        }
         long made = 0;
         int fitted = 0, placed = 0;
         {

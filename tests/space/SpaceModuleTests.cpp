@@ -193,7 +193,7 @@ TEST (Triggering, CycleWalksTheRankedCandidatesAndBestPlaysTheFirst)
     auto& s = clicker.space();
     auto* root = clicker.gridCell (60);
     std::vector<VekCellSet*> ranked;
-    root->getSpace()->findChordsFittingSpace (root, ranked, RankByPreference, false, &s, &s);
+    s.getLiveGridSpace()->getSpace()->findChordsFittingSpace (root, ranked, RankByPreference, false, &s, &s);
     ASSERT_GT (ranked.size(), 4u);
 
     for (int touch = 0; touch < 3; ++touch)

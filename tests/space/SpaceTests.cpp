@@ -103,7 +103,8 @@ TEST_F (Spaces, NoteIndexFindsCellsByNote)
     ASSERT_NE (middleC, nullptr);
     EXPECT_EQ (middleC->getBounds().x1, 0.0);
     EXPECT_EQ (middleC->getBounds().y1, 184.0);
-    EXPECT_EQ (middleC->getSpace(), octaves);
+    EXPECT_TRUE (octaves->holds (middleC));
+    EXPECT_FALSE (space (L"LH")->holds (middleC));
 
     auto* lh = space (L"LH");
     ASSERT_NE (lh->findCellForNote (30), nullptr);

@@ -240,7 +240,6 @@ TEST (SpaceViews, CoordinatesAndZoomFollowTheSpaceBounds)
 {
     VekSpace space;
     space.generate2DMatrix (60, 60, 1, 12, 1, 1, 100, 50, CellTypeRectangle);
-    space.computeBounds();
     VekSpaceView view (nullptr);
     view.setSize (208, 108);
     view.calcTransforms (&space);
@@ -256,7 +255,6 @@ TEST (SpaceViews, CoordinatesAndZoomFollowTheSpaceBounds)
 
     VekSpace big;
     big.generate2DMatrix (60, 60, 1, 12, 1, 1, 600, 400, CellTypeRectangle);
-    big.computeBounds();
     VekLiveSpace live (&big);
     VekSpaceView zoomed (nullptr);
     zoomed.setLiveSpace (&live);
