@@ -35,5 +35,5 @@ protected:
 
     VekScaleValue* scaleValue = nullptr;
     VekKeyValue* keyValue = nullptr;
-    VekNoteInfo* noteInfo = nullptr;
+    const VekNoteInfo* noteInfo = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "VekHarmoviaModule.h"
+#include "base/VekSharedRegistry.h"
 #include "base/VekConversion.h"
 #include "capture/VekCaptureModule.h"
 #include "modules/VekHelpModule.h"
@@ -66,8 +67,15 @@ void VekHarmoviaModule::setupMidiFiles()
     auto* input = getMidiInputModule();
     if (input == nullptr)
         return;
-    juce::MemoryInputStream archive (VekResourcesHarmovia::midifiles_zip, (size_t) VekResourcesHarmovia::midifiles_zipSize, false);
-    input->getMidiSequencer().addZippedMidiFiles (archive);
+    // Read once for the process: every instance plays the same songs.
+    static VekSharedRegistry<int, const VekMidiSequencer::SongList> builtInSongs;
+    input->getMidiSequencer().addSharedMidiFiles (builtInSongs.share (0, []
+    {
+        juce::MemoryInputStream archive (VekResourcesHarmovia::midifiles_zip, (size_t) VekResourcesHarmovia::midifiles_zipSize, false);
+        auto* songs = new VekMidiSequencer::SongList();
+        VekMidiSequencer::readZippedMidiFiles (archive, *songs);
+        return songs;
+    }));
 
     std::vector<std::wstring> titles, descriptions;
     for (const auto* file : input->getMidiSequencer().getMidiFiles())
@@ -108,20 +116,28 @@ std::shared_ptr<juce::XmlElement> VekHarmoviaModule::convertXmlFrom (std::shared
     return VekConversion::getVersionInfo (info.version).major > 1 ? accepted : nullptr;
 }
 
+// The factory bank's document is read once for the process; every instance applies it.
 void VekHarmoviaModule::loadFactoryPresets()
 {
-    juce::MemoryInputStream archiveStream (VekResourcesHarmovia::factorypresets_zip,
-                                           (size_t) VekResourcesHarmovia::factorypresets_zipSize, false);
-    juce::ZipFile archive (archiveStream);
-    std::unique_ptr<juce::InputStream> entry (archive.getNumEntries() > 0 ? archive.createStreamForEntry (0) : nullptr);
-    if (entry == nullptr)
-        return;
+    static VekSharedRegistry<int, juce::XmlElement> factoryBank;
+    auto document = factoryBank.share (0, []() -> juce::XmlElement*
+    {
+        juce::MemoryInputStream archiveStream (VekResourcesHarmovia::factorypresets_zip,
+                                               (size_t) VekResourcesHarmovia::factorypresets_zipSize, false);
+        juce::ZipFile archive (archiveStream);
+        std::unique_ptr<juce::InputStream> entry (archive.getNumEntries() > 0 ? archive.createStreamForEntry (0) : nullptr);
+        if (entry == nullptr)
+            return new juce::XmlElement ("none");
 
-    juce::MemoryBlock bytes, chunk;
-    entry->readIntoMemoryBlock (bytes);
-    int fxId = 0, fxVersion = 0;
-    if (VekConversion::getChunkFromFxb (bytes.getData(), bytes.getSize(), chunk, fxId, fxVersion))
-        setBankData (chunk.getData(), (int) chunk.getSize());
+        juce::MemoryBlock bytes, chunk;
+        entry->readIntoMemoryBlock (bytes);
+        int fxId = 0, fxVersion = 0;
+        if (! VekConversion::getChunkFromFxb (bytes.getData(), bytes.getSize(), chunk, fxId, fxVersion))
+            return new juce::XmlElement ("none");
+        auto parsed = VekConversion::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        return parsed != nullptr ? new juce::XmlElement (*parsed) : new juce::XmlElement ("none");
+    });
+    applyBankDocument (document);
 }
 
 VekTransportModule* VekHarmoviaModule::getTransport() const

@@ -2,31 +2,58 @@
 #include "base/VekUtilities.h"
 #include <cmath>
 
-VekMidiSequencer::~VekMidiSequencer()
+VekMidiSequencer::~VekMidiSequencer() = default;
+
+namespace
 {
-    for (auto* file : midiFiles)
-        delete file;
+    std::unique_ptr<const juce::MidiFile> readMidiFile (juce::InputStream& stream)
+    {
+        auto file = std::make_unique<juce::MidiFile>();
+        if (! file->readFrom (stream, true))
+            return nullptr;
+        return file;
+    }
 }
 
 bool VekMidiSequencer::addMidiFile (juce::InputStream& stream)
 {
-    auto file = std::make_unique<juce::MidiFile>();
-    if (! file->readFrom (stream, true))
+    auto file = readMidiFile (stream);
+    if (file == nullptr)
         return false;
-    midiFiles.push_back (file.release());
+    midiFiles.push_back (file.get());
+    ownFiles.push_back (std::move (file));
     return true;
 }
 
-bool VekMidiSequencer::addZippedMidiFiles (juce::InputStream& stream)
+bool VekMidiSequencer::readZippedMidiFiles (juce::InputStream& stream, SongList& out)
 {
     juce::ZipFile archive (stream);
     for (int i = 0; i < archive.getNumEntries(); ++i)
     {
         std::unique_ptr<juce::InputStream> entry (archive.createStreamForEntry (i));
-        if (entry == nullptr || ! addMidiFile (*entry))
+        auto file = entry != nullptr ? readMidiFile (*entry) : nullptr;
+        if (file == nullptr)
             return false;
+        out.push_back (std::move (file));
     }
     return true;
+}
+
+bool VekMidiSequencer::addZippedMidiFiles (juce::InputStream& stream)
+{
+    auto songs = std::make_shared<SongList>();
+    const bool complete = readZippedMidiFiles (stream, *songs);
+    addSharedMidiFiles (std::move (songs));
+    return complete;
+}
+
+void VekMidiSequencer::addSharedMidiFiles (std::shared_ptr<const SongList> songs)
+{
+    if (songs == nullptr)
+        return;
+    for (const auto& file : *songs)
+        midiFiles.push_back (file.get());
+    sharedFiles.push_back (std::move (songs));
 }
 
 void VekMidiSequencer::getBuffer (int song, int track, double position, int numSamples, double samplesPerQuarter,

@@ -5,6 +5,8 @@
 // Threads: getBuffer runs on the audio thread and only reads; loading happens at initialisation.
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <memory>
+#include <vector>
 
 class VekMidiSequencer
 {
@@ -22,10 +24,19 @@ public:
     virtual bool addMidiFile (juce::InputStream& stream);
     /** Adds every entry of a zip archive in entry order; stops at the first unreadable one. */
     virtual bool addZippedMidiFiles (juce::InputStream& stream);
-    virtual const std::vector<juce::MidiFile*>& getMidiFiles() const { return midiFiles; }
+    virtual const std::vector<const juce::MidiFile*>& getMidiFiles() const { return midiFiles; }
+
+    /** Songs that never change once read, which several sequencers may play at once. */
+    using SongList = std::vector<std::unique_ptr<const juce::MidiFile>>;
+    /** Reads every entry of a zip archive in entry order; stops at the first unreadable one. */
+    static bool readZippedMidiFiles (juce::InputStream& stream, SongList& out);
+    /** Adds songs shared with other sequencers; this one keeps them for as long as it lives. */
+    void addSharedMidiFiles (std::shared_ptr<const SongList> songs);
 
 private:
-    std::vector<juce::MidiFile*> midiFiles;
+    std::vector<const juce::MidiFile*> midiFiles;
+    SongList ownFiles;
+    std::vector<std::shared_ptr<const SongList>> sharedFiles;
 
     JUCE_DECLARE_NON_COPYABLE (VekMidiSequencer)
 };

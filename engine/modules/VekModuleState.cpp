@@ -160,7 +160,11 @@ void VekModule::setBankData (const void* data, int size)
 
 bool VekModule::applyBankData (const void* data, int size)
 {
-    std::shared_ptr<juce::XmlElement> document = VekConversion::getXmlFromBinary (data, size);
+    return applyBankDocument (VekConversion::getXmlFromBinary (data, size));
+}
+
+bool VekModule::applyBankDocument (std::shared_ptr<juce::XmlElement> document)
+{
     if (document == nullptr || (document = convertXmlFrom (document, "fxb")) == nullptr)
         return false;
     setFromXml (document->getFirstChildElement(), false, 0, false);

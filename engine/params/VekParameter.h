@@ -85,7 +85,7 @@ public:
     float getFloatValue() const override;
     VekDomain* getDomain() const override { return domain; }
     std::wstring getName() const override;
-    void setName (const std::wstring& text) override { name = text; }
+    void setName (const std::wstring& text) override { ownTexts().name = text; }
     std::wstring getLongName() const override;
     std::wstring getHostName() const override;
     std::wstring getToolTip() const override;
@@ -108,10 +108,10 @@ public:
     void signalValidationFailed (int context) override;
     void signalStateChanged (int context) override;
     void signalGestureChanged (int context) override;
-    std::wstring getPrefix() const override { return prefix; }
-    void setPrefix (const std::wstring& text) override { prefix = text; }
-    std::wstring getSuffix() const override { return suffix; }
-    void setSuffix (const std::wstring& text) override { suffix = text; }
+    std::wstring getPrefix() const override { return texts != nullptr ? texts->prefix : std::wstring(); }
+    void setPrefix (const std::wstring& text) override { ownTexts().prefix = text; }
+    std::wstring getSuffix() const override { return texts != nullptr ? texts->suffix : std::wstring(); }
+    void setSuffix (const std::wstring& text) override { ownTexts().suffix = text; }
     void refresh() override;
     bool getGestureActive() const override { return gestureActive; }
     void setGestureActive (bool active) override;
@@ -127,14 +127,20 @@ private:
     VekDomain* domain;
     int valueIndex = 0;
     float floatValue = 0.0f;
-    std::wstring name, longName, toolTip;
+    // Most parameters take their texts from their domain: the few own texts are kept apart, so
+    // that the thousands of parameters of 128 programs do not each carry five empty strings.
+    struct Texts
+    {
+        std::wstring name, longName, toolTip, prefix, suffix;
+    };
+    std::unique_ptr<Texts> texts;
+    Texts& ownTexts();
     bool isEnabled = true;
     VekParameterSet* parameterSet;
     std::wstring displayText;
     bool hasMouseWheelFocus = false;
     int hostId;
     VekParameter* modulationParameter = nullptr;
-    std::wstring prefix, suffix;
     bool gestureActive = false;
     bool ownsDomain;
     // The value object last stored: lets a re-filtered domain keep the very value it held

@@ -11,8 +11,10 @@ int VekParameter::notificationContext (int context, VekReason reason)
 
 VekRealParameter::VekRealParameter (VekParameterSet* set, int i, int host, VekDomain* d, bool owns,
                                     const std::wstring& n, const std::wstring& ln, const std::wstring& tip)
-    : id (i), domain (d), name (n), longName (ln), toolTip (tip), parameterSet (set), hostId (host), ownsDomain (owns)
+    : id (i), domain (d), parameterSet (set), hostId (host), ownsDomain (owns)
 {
+    if (! n.empty() || ! ln.empty() || ! tip.empty())
+        texts.reset (new Texts { n, ln, tip, {}, {} });
     domain->addMessageSink (this);
 
     if (auto* def = domain->getDefault())
@@ -41,7 +43,7 @@ void VekRealParameter::reserveDisplayText()
     size_t longest = 16; // a label made from the host value
     for (auto* value : domain->getValues())
         if (value != nullptr)
-            longest = std::max (longest, value->getDisplayValue().size());
+            longest = std::max (longest, value->getDisplayValueLength());
     displayText.reserve (longest);
 }
 
@@ -127,10 +129,17 @@ void VekRealParameter::setValue (float value, int context, bool force, bool noti
     }
 }
 
-std::wstring VekRealParameter::getName() const     { return name.empty() ? domain->getName() : name; }
-std::wstring VekRealParameter::getLongName() const { return longName.empty() ? domain->getLongName() : longName; }
-std::wstring VekRealParameter::getToolTip() const  { return toolTip.empty() ? domain->getToolTip() : toolTip; }
-std::wstring VekRealParameter::getHostName() const { return prefix + getName() + suffix; }
+VekRealParameter::Texts& VekRealParameter::ownTexts()
+{
+    if (texts == nullptr)
+        texts = std::make_unique<Texts>();
+    return *texts;
+}
+
+std::wstring VekRealParameter::getName() const     { return texts == nullptr || texts->name.empty() ? domain->getName() : texts->name; }
+std::wstring VekRealParameter::getLongName() const { return texts == nullptr || texts->longName.empty() ? domain->getLongName() : texts->longName; }
+std::wstring VekRealParameter::getToolTip() const  { return texts == nullptr || texts->toolTip.empty() ? domain->getToolTip() : texts->toolTip; }
+std::wstring VekRealParameter::getHostName() const { return getPrefix() + getName() + getSuffix(); }
 
 void VekRealParameter::setEnabled (bool enabled, bool notify)
 {

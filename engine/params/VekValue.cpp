@@ -44,6 +44,15 @@ void VekValue::copyDisplayValueTo (std::wstring& out) const
     out.assign (buffer);
 }
 
+size_t VekValue::getDisplayValueLength() const
+{
+    if (! displayValue.empty())
+        return displayValue.size();
+    wchar_t buffer[64];
+    const int length = std::swprintf (buffer, 64, L"%f", (double) hostValue);
+    return length > 0 ? (size_t) length : 0;
+}
+
 bool VekValue::hasDisplayValue (const std::wstring& text) const
 {
     return displayValue.empty() ? getDisplayValue() == text : displayValue == text;

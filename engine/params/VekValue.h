@@ -24,6 +24,8 @@ public:
     bool hasDisplayValue (const std::wstring& text) const;
     /** Puts the short label into out, reusing out's room: no allocation when it fits. */
     void copyDisplayValueTo (std::wstring& out) const;
+    /** The length of getDisplayValue(), without making the text. */
+    size_t getDisplayValueLength() const;
     virtual double getNumericDisplayValue() const;
     virtual std::wstring getLongDisplayValue() const;
     virtual std::wstring getToolTip() const;

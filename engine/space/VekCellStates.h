@@ -76,8 +76,8 @@ public:
     virtual bool getHoldUntilNextTouch() const { return holdUntilNextTouch; }
     virtual void setHoldUntilNextTouch (bool b) { holdUntilNextTouch = b; }
     virtual juce::CriticalSection& getLock() { return lock; }
-    virtual VekNoteInfo* getNoteInfo() const { return noteInfo; }
-    virtual void setNoteInfo (VekNoteInfo* info) { noteInfo = info; }
+    virtual const VekNoteInfo* getNoteInfo() const { return noteInfo; }
+    virtual void setNoteInfo (const VekNoteInfo* info) { noteInfo = info; }
     virtual bool getRequireRootInScaleKey() const { return requireRootInScaleKey; }
     virtual void setRequireRootInScaleKey (bool b) { requireRootInScaleKey = b; }
     virtual VekScaleValue* getScaleValue() const { return scale; }
@@ -108,7 +108,7 @@ private:
     juce::CriticalSection lock;
     bool retriggerWhenDragging = true;
     bool holdUntilNextTouch = true;
-    VekNoteInfo* noteInfo = nullptr;
+    const VekNoteInfo* noteInfo = nullptr;
     bool requireRootInScaleKey = false;
     VekScaleValue* scale = nullptr;
     VekKeyValue* key = nullptr;

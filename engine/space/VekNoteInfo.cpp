@@ -1,4 +1,5 @@
 #include "VekNoteInfo.h"
+#include "base/VekSharedRegistry.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -87,7 +88,8 @@ std::wstring VekNoteInfo::getScaleDegreeName (int note, const VekScaleValue* sca
 std::wstring VekNoteInfo::getPitchClassName (int pitchClass, const VekScaleValue* scale, const VekKeyValue* key) const
 {
     const int index = tableIndex (scale, key, getPitchClass (pitchClass));
-    return index >= 0 ? noteNameTable[(size_t) index] : std::wstring();
+    const int name = index >= 0 ? noteNameTable[(size_t) index] : -1;
+    return name >= 0 ? lineOfFifths_[name] : std::wstring();
 }
 
 std::wstring VekNoteInfo::getNoteName (int note, const VekScaleValue* scale, const VekKeyValue* key, bool withOctave) const
@@ -130,6 +132,17 @@ wchar_t VekNoteInfo::getSuccessor (wchar_t letter)
     return 0;
 }
 
+std::shared_ptr<const VekNoteInfo> VekNoteInfo::share (const VekScaleDomain* scales, const VekKeyDomain* keys)
+{
+    static VekSharedRegistry<int, const VekNoteInfo> registry;
+    return registry.share (0, [&]
+    {
+        auto* info = new VekNoteInfo();
+        info->initializeLookupTables (scales, keys);
+        return info;
+    });
+}
+
 void VekNoteInfo::initializeLookupTables (const VekScaleDomain* scales, const VekKeyDomain* keys)
 {
     if (scales == nullptr || keys == nullptr)
@@ -158,10 +171,18 @@ void VekNoteInfo::generateScaleKeyLookupTable (const VekScaleDomain* scales, con
 
 void VekNoteInfo::generateNoteNameLookupTable (const VekScaleDomain* scales, const VekKeyDomain* keys)
 {
-    noteNameTable.assign ((size_t) (numScales * numKeys * 12), std::wstring());
+    noteNameTable.assign ((size_t) (numScales * numKeys * 12), (signed char) -1);
     for (auto* s : scales->getValues())
         for (auto* k : keys->getValues())
             spellScaleInKey (static_cast<const VekScaleValue*> (s), static_cast<const VekKeyValue*> (k));
+}
+
+// Every name a spelling can give has its place on the line of fifths: the table keeps the place.
+void VekNoteInfo::setName (const VekScaleValue* scale, const VekKeyValue* key, int pitchClass, const std::wstring& name)
+{
+    const int position = findInLineOfFifths (name);
+    jassert (position >= 0 || name.empty());
+    noteNameTable[(size_t) tableIndex (scale, key, pitchClass)] = (signed char) position;
 }
 
 // Walks the scale from the key upwards. In seven-tone scales each degree strongly prefers the
@@ -177,7 +198,7 @@ void VekNoteInfo::spellScaleInKey (const VekScaleValue* scale, const VekKeyValue
         for (int c = 0; c < 12; ++c)
         {
             const int pc = (keyPitchClass + c) % 12;
-            noteNameTable[(size_t) tableIndex (scale, key, pc)] = chromaticNoteNames_[pc];
+            setName (scale, key, pc, chromaticNoteNames_[pc]);
         }
         return;
     }
@@ -194,7 +215,7 @@ void VekNoteInfo::spellScaleInKey (const VekScaleValue* scale, const VekKeyValue
     {
         if (interval == 0)
         {
-            noteNameTable[(size_t) tableIndex (scale, key, keyPitchClass)] = keyName;
+            setName (scale, key, keyPitchClass, keyName);
             previousName = keyName;
             previousPosition = findInLineOfFifths (keyName);
             continue;
@@ -221,7 +242,7 @@ void VekNoteInfo::spellScaleInKey (const VekScaleValue* scale, const VekKeyValue
                 bestPosition = position;
             }
         }
-        noteNameTable[(size_t) tableIndex (scale, key, pc)] = best;
+        setName (scale, key, pc, best);
         previousName = best;
         previousPosition = bestPosition;
     }

@@ -4,6 +4,7 @@
 // into tables so that every answer on the audio thread is a lookup.
 
 #include "VekPitchDomains.h"
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     std::wstring getNoteName (int note, const VekScaleValue* scale, const VekKeyValue* key, bool withOctave) const;
 
     void initializeLookupTables (const VekScaleDomain* scales, const VekKeyDomain* keys);
+    /** Tables for the built-in scales and keys, made once and shared by every instance of the
+        process while any holds them (the scales' intervals and the keys never change). */
+    static std::shared_ptr<const VekNoteInfo> share (const VekScaleDomain* scales, const VekKeyDomain* keys);
 
     static int calcNumberOfBitsFor (int n);
     static int findInLineOfFifths (const std::wstring& name);
@@ -45,10 +49,11 @@ private:
     /** Table position of (scale id, key id, pitch class), or -1 when any part is out of range. */
     int tableIndex (const VekScaleValue* scale, const VekKeyValue* key, int pitchClass) const;
     void spellScaleInKey (const VekScaleValue* scale, const VekKeyValue* key);
+    void setName (const VekScaleValue* scale, const VekKeyValue* key, int pitchClass, const std::wstring& name);
 
     // One entry per (scale, key, pitch class): scale-major, then key, then pitch class.
     std::vector<bool> scaleKeyTable;
-    std::vector<std::wstring> noteNameTable;
+    std::vector<signed char> noteNameTable; // a place on the line of fifths, -1 for no name
     int pitchClassBits = 0, keyBits = 0, scaleBits = 0;
     int numScales = 0, numKeys = 0;
 };

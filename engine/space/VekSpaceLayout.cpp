@@ -1,8 +1,7 @@
 #include "VekSpaceLayout.h"
+#include "base/VekSharedRegistry.h"
 #include <atomic>
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <tuple>
 
 const int VekSpaceLayout::pianoKeyTypes_[12] = { 1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1 };
@@ -18,47 +17,6 @@ const int VekSpaceLayout::keyLowerTileY2_[12] = { 20, 0, 20, 0, 20, 20, 0, 20, 0
 namespace
 {
     std::atomic<int> liveLayouts { 0 };
-
-    /** The layouts alive now, by rule. A layout leaves when its last holder lets it go. */
-    template <typename Key>
-    class LayoutRegistry
-    {
-    public:
-        template <typename Make>
-        std::shared_ptr<const VekSpaceLayout> share (const Key& key, Make make)
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            auto& slot = layouts[key];
-            if (auto existing = slot.lock())
-                return existing;
-            std::shared_ptr<const VekSpaceLayout> made (make(), [this, key] (const VekSpaceLayout* layout)
-            {
-                forget (key);
-                delete layout;
-            });
-            slot = made;
-            return made;
-        }
-
-    private:
-        // The entry may already hold a newer layout of the same rule, made after this one
-        // expired: only an expired entry is removed.
-        void forget (const Key& key)
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            auto found = layouts.find (key);
-            if (found != layouts.end() && found->second.expired())
-                layouts.erase (found);
-        }
-
-        std::mutex mutex;
-        std::map<Key, std::weak_ptr<const VekSpaceLayout>> layouts;
-    };
-
-    struct PianoKey
-    {
-        bool operator< (const PianoKey&) const { return false; }
-    };
 }
 
 bool VekSpaceLayout::Lattice::operator< (const Lattice& o) const
@@ -69,7 +27,7 @@ bool VekSpaceLayout::Lattice::operator< (const Lattice& o) const
 
 std::shared_ptr<const VekSpaceLayout> VekSpaceLayout::shareLattice (const Lattice& lattice)
 {
-    static LayoutRegistry<Lattice> registry;
+    static VekSharedRegistry<Lattice, const VekSpaceLayout> registry;
     return registry.share (lattice, [&]
     {
         auto* layout = new VekSpaceLayout();
@@ -80,8 +38,8 @@ std::shared_ptr<const VekSpaceLayout> VekSpaceLayout::shareLattice (const Lattic
 
 std::shared_ptr<const VekSpaceLayout> VekSpaceLayout::sharePiano()
 {
-    static LayoutRegistry<PianoKey> registry;
-    return registry.share (PianoKey(), []
+    static VekSharedRegistry<int, const VekSpaceLayout> registry;
+    return registry.share (0, []
     {
         auto* layout = new VekSpaceLayout();
         layout->generatePiano();

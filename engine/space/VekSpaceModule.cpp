@@ -49,8 +49,7 @@ void VekSpaceModule::initialize()
     addToParameterMap (container->getParameterMap());
     addMessageSinkDeep (this, false);
 
-    noteInfo = std::make_unique<VekNoteInfo>();
-    noteInfo->initializeLookupTables (domainSet->getScaleDomain(), domainSet->getKeyDomain());
+    noteInfo = VekNoteInfo::share (domainSet->getScaleDomain(), domainSet->getKeyDomain());
     currentScale = static_cast<VekScaleValue*> (getScaleParameter()->getValue());
     currentKey = static_cast<VekKeyValue*> (getKeyParameter()->getValue());
     const bool requireRoot = ! isAssist (VekChordAssistDomain::ChordAnywhere);
@@ -217,10 +216,11 @@ void VekSpaceModule::prepareAudioThreadStorage()
     scratchOffsets.reserve (toneCount); // a voicing moves tones, it adds none
     scratchCells.reserve (cellCount);   // the cells of every note held
     scratchOut.reserve (cellCount);
+    // The grid's states may hold the cells of any space; the piano's only ever its own keys.
     for (auto* live : { liveGrid.get(), livePiano.get() })
         for (auto* states : live->getInputStates())
             if (states != nullptr)
-                states->reserve (cellCount);
+                states->reserve (live == livePiano.get() ? pianoSpace->getCells().size() : cellCount);
 
     // A keyboard state queues its events in a buffer that cannot be reserved: a note-on and a
     // note-off for every note sizes it, and a reset empties it and keeps the room.

@@ -52,7 +52,7 @@ public:
     virtual VekTransportModule* getTransportModule() const;
     virtual VekMidiInputGroupModule* getMidiInputGroupModule() const;
     VekMidiInputModule* getMidiInputModule() const;
-    virtual VekNoteInfo* getNoteInfo() const { return noteInfo.get(); }
+    virtual const VekNoteInfo* getNoteInfo() const { return noteInfo.get(); }
     virtual VekLiveSpace* getLiveGridSpace() const { return liveGrid.get(); }
     virtual VekLiveSpace* getLivePianoSpace() const { return livePiano.get(); }
     virtual VekMidiKeyboardPin* getKeyboardInputPin() const { return static_cast<VekMidiKeyboardPin*> (pins.at (0)); }
@@ -162,7 +162,7 @@ private:
     };
 
     VekSpaceDomainSet* domainSet = nullptr;
-    std::unique_ptr<VekNoteInfo> noteInfo;
+    std::shared_ptr<const VekNoteInfo> noteInfo; // shared by the instances of the process
     std::unique_ptr<VekLiveSpace> liveGrid, livePiano;
     std::unique_ptr<VekSpace> pianoSpace;
     juce::MidiKeyboardState gridKeyboard, pianoKeyboard;

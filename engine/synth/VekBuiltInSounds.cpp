@@ -1,26 +1,24 @@
 #include "VekBuiltInSounds.h"
 #include "VekSynth.h"
 #include "SynthResources.h"
+#include "base/VekSharedRegistry.h"
 
 std::shared_ptr<VekBuiltInSounds> VekBuiltInSounds::share()
 {
-    static std::mutex registryMutex;
-    static std::weak_ptr<VekBuiltInSounds> registry;
-    const std::lock_guard<std::mutex> registryLock (registryMutex);
-    if (auto existing = registry.lock())
-        return existing;
-
-    std::shared_ptr<VekBuiltInSounds> sounds (new VekBuiltInSounds());
-    try
+    static VekSharedRegistry<int, VekBuiltInSounds> registry;
+    return registry.share (0, []
     {
-        sounds->maker = std::thread ([raw = sounds.get()] { raw->make(); });
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to spare: the first wait makes them instead.
-    }
-    registry = sounds;
-    return sounds;
+        auto* sounds = new VekBuiltInSounds();
+        try
+        {
+            sounds->maker = std::thread ([sounds] { sounds->make(); });
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to spare: the first wait makes them instead.
+        }
+        return sounds;
+    });
 }
 
 VekBuiltInSounds::~VekBuiltInSounds()
