@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -381,5 +382,38 @@ TEST (Synth, TheGeneratedSamplesStayTheSameSampleForSample)
         EXPECT_EQ (sound->getAudioData()->getNumChannels(), 2);
         EXPECT_EQ (sound->getAudioData()->getNumSamples(), sound->getLength() + 4) << "four silent guard frames for interpolation";
         EXPECT_EQ (fingerprint (*sound), expected[i].fingerprint) << "root " << expected[i].root;
+    }
+}
+
+// The built-in sound is made in the background from the first synth on; a synth takes it when
+// it is prepared. Whatever the timing, the first block of a new synth sounds every note it plays.
+TEST (Synth, EveryNoteSoundsInTheFirstBlockOfANewSynth)
+{
+    for (int firstNote : { 3, 63 }) // 120 notes with a sound, in two chords of 60 (64 voices)
+    {
+        VekSynth synth;
+        synth.setCurrentPlaybackSampleRate (48000.0);
+        juce::AudioBuffer<float> audio (2, 256);
+        audio.clear();
+        juce::MidiBuffer midi;
+        for (int note = firstNote; note < firstNote + 60; ++note)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+        synth.renderNextBlock (audio, midi, 0, 256);
+
+        // Each voice again on a block of its own: each note is heard, not just the sum.
+        std::set<int> heard;
+        for (int v = 0; v < synth.getNumVoices(); ++v)
+        {
+            auto* voice = synth.getVoice (v);
+            if (! voice->isVoiceActive())
+                continue;
+            juce::AudioBuffer<float> alone (2, 256);
+            alone.clear();
+            voice->renderNextBlock (alone, 0, 256);
+            if (alone.getMagnitude (0, 256) > 0.001f)
+                heard.insert (voice->getCurrentlyPlayingNote());
+        }
+        EXPECT_EQ ((int) heard.size(), 60) << "from note " << firstNote;
+        EXPECT_GT (audio.getMagnitude (0, 256), 0.01f);
     }
 }
