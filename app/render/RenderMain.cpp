@@ -46,9 +46,10 @@ int main (int argc, char** argv)
     }
     if (terminal)
         std::fputs ("\n", stderr);
-    std::fprintf (stderr, "harmovia-render: %d blocks, %d notes in, %d chord notes out, peak %.1f dBFS, %.2f s (%.0fx real time)\n",
-                  result.blocks, result.notesIn, result.chordNotesOut,
-                  result.peak > 0.0f ? 20.0 * std::log10 (result.peak) : -200.0, result.wallSeconds,
+    const auto level = result.soundRendered ? juce::String::formatted ("peak %.1f dBFS", result.peak > 0.0f ? 20.0 * std::log10 (result.peak) : -200.0)
+                                            : juce::String ("no sound (no WAV file asked for)");
+    std::fprintf (stderr, "harmovia-render: %d blocks, %d notes in, %d chord notes out, %s, %.2f s (%.0fx real time)\n",
+                  result.blocks, result.notesIn, result.chordNotesOut, level.toRawUTF8(), result.wallSeconds,
                   result.wallSeconds > 0.0 ? result.renderedSeconds / result.wallSeconds : 0.0);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "midi/VekMidiClipWriter.h"
 #include "midi/VekMidiOutputModule.h"
 #include "modules/VekProgramModule.h"
+#include "synth/VekSynthModule.h"
 #include "space/VekSpaceModule.h"
 #include "HarmoviaResources.h"
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -124,6 +125,9 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
     const double samplesPerQuarter = settings.sampleRate * 60.0 / tempo;
     const auto totalSamples = (juce::int64) std::ceil (bars * quartersPerBar * samplesPerQuarter);
 
+    result.soundRendered = settings.wavOut != juce::File();
+    if (auto* synth = dynamic_cast<VekSynthModule*> (root->getSynthModule()))
+        synth->setSoundless (! result.soundRendered);
     filter->prepareToPlay (settings.sampleRate, settings.blockSize);
     transport->restartTransport();
     deliver();

@@ -1,7 +1,8 @@
 #pragma once
 // Offline rendering: runs the very same processor as the plug-in, block by block with its own
 // transport running, over a melody (a built-in song or a MIDI file), and collects the chords it
-// sends to its synth as MIDI and the synth's sound as audio. No host, no display.
+// sends to its synth as MIDI and the synth's sound as audio (only when a WAV file is asked for:
+// the chords alone do not wait for the synth's sound). No host, no display.
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -28,6 +29,7 @@ struct VekRenderResult
 {
     int blocks = 0, notesIn = 0, chordNotesOut = 0;
     float peak = 0.0f;
+    bool soundRendered = false; // only with a WAV file to write
     double wallSeconds = 0.0, renderedSeconds = 0.0;
 };
 

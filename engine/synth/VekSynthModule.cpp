@@ -33,7 +33,8 @@ VekParameter* VekSynthModule::getGainParameter() const
 
 void VekSynthModule::prepareToPlay (double sampleRate, int)
 {
-    synth->setCurrentPlaybackSampleRate (sampleRate);
+    if (! soundless)
+        synth->setCurrentPlaybackSampleRate (sampleRate);
 }
 
 void VekSynthModule::releaseResources()
@@ -68,6 +69,11 @@ void VekSynthModule::processInternal (int numSamples)
     auto* audioCable = getAudioOutputPin()->getCable();
     if (midiCable == nullptr || audioCable == nullptr || midiCable->getBuffer() == nullptr || audioCable->getBuffer() == nullptr)
         return;
+    if (soundless)
+    {
+        audioCable->getBuffer()->clear();
+        return;
+    }
     juce::ignoreUnused (numSamples);
     renderSynth (*synth, *audioCable->getBuffer(), *midiCable->getBuffer(), previousGain, target, false);
     previousGain = target;

@@ -36,8 +36,14 @@ public:
 
     VekSynth* getSynth() const { return synth.get(); }
 
+    /** Message thread, before prepareToPlay: for offline work that wants only the chords, the
+        synth neither waits for its sound nor plays (the output stays silent). */
+    void setSoundless (bool shouldBeSoundless) { soundless = shouldBeSoundless; }
+    bool isSoundless() const { return soundless; }
+
 private:
     VekSynthDomainSet* domainSet = nullptr;
     float previousGain = 0.0f;
+    bool soundless = false;
     std::unique_ptr<VekSynth> synth;
 };

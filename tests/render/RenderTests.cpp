@@ -53,6 +53,25 @@ namespace
     const char* gymnopedie = "Gymnop\xc3\xa9" "die no. 1";
 }
 
+// Without a WAV file the synth is left silent, so the chords come without waiting for its sound:
+// the same chord file, byte for byte, and the summary says no sound was made.
+TEST (Render, ChordsAloneAreTheSameAsWithSound)
+{
+    TempFolder temp;
+    const auto withSound = render ({ "--song", "The Entertainer", "--program", "EDU-C Major Chord", "--midi-out", temp.file ("a.mid").getFullPathName(),
+                                     "--wav-out", temp.file ("a.wav").getFullPathName() });
+    const auto alone = render ({ "--song", "The Entertainer", "--program", "EDU-C Major Chord", "--midi-out", temp.file ("b.mid").getFullPathName() });
+    ASSERT_EQ (withSound.exitCode, 0) << withSound.output;
+    ASSERT_EQ (alone.exitCode, 0) << alone.output;
+    EXPECT_TRUE (withSound.output.contains ("dBFS")) << withSound.output;
+    EXPECT_TRUE (alone.output.contains ("no sound (no WAV file asked for)")) << alone.output;
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (temp.file ("a.mid").loadFileAsData (a));
+    ASSERT_TRUE (temp.file ("b.mid").loadFileAsData (b));
+    EXPECT_GT (a.getSize(), 1000u);
+    EXPECT_TRUE (a == b) << "the chord files differ";
+}
+
 TEST (Render, AMelodyBecomesMajorTriadsAndSound)
 {
     TempFolder temp;
