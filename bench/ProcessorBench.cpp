@@ -5,11 +5,19 @@
 #include <chrono>
 #include <algorithm>
 #include <fstream>
+#include <malloc.h>
 
 
 namespace
 {
     using Clock = std::chrono::steady_clock;
+
+    /** What the allocator has handed out and not had back, over all its arenas. */
+    double heapMegabytes()
+    {
+        const auto info = mallinfo2();
+        return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    }
 
     double residentMegabytes()
     {
@@ -32,13 +40,41 @@ namespace
     }
 }
 
-// The first instance of a process generates the shared sound bank; this runs once.
+// The first instance of a process: what a host's scan costs. Each of these runs once per process;
+// scripts/measure-start.sh runs them in fresh processes. The instance starts making the built-in
+// sound in the background; ms is its construction, scan_ms construction and destruction (which
+// stops that making).
 static void BM_FirstInstance (benchmark::State& state)
 {
     for (auto _ : state)
     {
         const auto start = Clock::now();
         std::unique_ptr<juce::AudioProcessor> filter (createPluginFilter());
+        const auto made = Clock::now();
+        filter.reset();
+        const auto gone = Clock::now();
+        state.counters["ms"] = std::chrono::duration<double, std::milli> (made - start).count();
+        state.counters["scan_ms"] = std::chrono::duration<double, std::milli> (gone - start).count();
+        state.PauseTiming();
+        deliver();
+        state.ResumeTiming();
+    }
+}
+
+// The first instance of a process until it sounds: made, prepared (which waits for the built-in
+// sound) and one block with a chord in it.
+static void BM_FirstSound (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        std::unique_ptr<juce::AudioProcessor> filter (createPluginFilter());
+        filter->prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int note : { 60, 64, 67 })
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+        filter->processBlock (audio, midi);
         state.counters["ms"] = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
         state.PauseTiming();
         filter.reset();
@@ -68,10 +104,11 @@ static void BM_MemoryPerInstance (benchmark::State& state)
     {
         const int count = 10;
         std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
-        const double before = residentMegabytes();
+        const double before = residentMegabytes(), heapBefore = heapMegabytes();
         for (int i = 0; i < count; ++i)
             instances.emplace_back (createPluginFilter());
         state.counters["MB_per_instance"] = (residentMegabytes() - before) / count;
+        state.counters["heap_MB_per_instance"] = (heapMegabytes() - heapBefore) / count;
         instances.clear();
         deliver();
     }
@@ -152,6 +189,7 @@ static void BM_AudioBlock (benchmark::State& state)
 }
 
 BENCHMARK (BM_FirstInstance)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FirstSound)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_NextInstance)->Iterations (20)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_MemoryPerInstance)->Iterations (1);
 BENCHMARK (BM_AudioBlock)->Arg (100000)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the engine tests with ThreadSanitizer in ./build-tsan and runs the tests in which more
 # than one thread touches the processor: message delivery, host calls from other threads, the
-# MIDI output sender, and processing while the state is saved and loaded.
+# MIDI output sender, processing while the state is saved and loaded, and instances made and
+# freed on several threads at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,4 +13,4 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/t
 # The views' concurrency test opens an editor: give it a display when there is none.
 run=()
 [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null && run=(xvfb-run -a)
-"${run[@]}" build-tsan/tests/harmovia_tests --gtest_filter='Messaging.*:Concurrency.*:MidiDevices.*:MidiInput.*:MidiOutput.*'
+"${run[@]}" build-tsan/tests/harmovia_tests --gtest_filter='Messaging.*:Concurrency.*:SharedData.*:MidiDevices.*:MidiInput.*:MidiOutput.*'

@@ -105,7 +105,16 @@ std::wstring toWide (const std::string& text)
     return out;
 }
 
-std::wstring toWide (const juce::String& text) { return text.toWideCharPointer(); }
+// Decoded here rather than through toWideCharPointer(), which writes its wide copy into the
+// text's own (reference-counted, possibly shared) storage: a string several threads hold, as
+// those of the factory bank every instance reads, is only ever read.
+std::wstring toWide (const juce::String& text)
+{
+    std::wstring out;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        out.push_back ((wchar_t) p.getAndAdvance());
+    return out;
+}
 
 juce::String fromWide (const std::wstring& text) { return juce::String (text.c_str()); }
 

@@ -29,7 +29,9 @@ struct VekCaptureRecord
 class VekCaptureQueue
 {
 public:
-    static constexpr int capacity = 2048; // drained every 100 ms: room for a very busy song
+    // Drained every 100 ms: a thousand records hold a second of a busy song (four-note chords in
+    // sixteenths at 200 bpm make about 120 records a second) should the message thread stall.
+    static constexpr int capacity = 1024;
 
     /** Audio thread. False (and counted) when the queue is full. */
     bool push (const VekCaptureRecord& record) noexcept

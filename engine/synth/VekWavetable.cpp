@@ -77,14 +77,15 @@ float VekWavetable::computeRelativeFrequency (int harmonic, double factor)
 }
 
 void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random,
-                                        const std::atomic<bool>* cancelled)
+                                        const std::atomic<bool>* cancelledFlag)
 {
+    cancelled = cancelledFlag;
     out.clear();
     const auto amplitudes = computeHarmonicAmplitudes (harmonicAmplitudes, baseFunction);
     const float cutoff = 0.4999f * (float) sampleRate;
     auto addFor = [&] (int note, float trimFrequency)
     {
-        if (cancelled != nullptr && cancelled->load())
+        if (isCancelled())
             return;
         auto copy = amplitudes;
         trimHarmonicAmplitudesAboveCutOffFrequency (copy, trimFrequency, cutoff);
@@ -96,6 +97,7 @@ void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::Synthe
         addFor (note, getMidiNoteFrequency (note + 5));
     for (int note = rootMidiNote - 12; note >= 0; note -= 12)
         addFor (note, getMidiNoteFrequency (note + 5));
+    cancelled = nullptr;
 }
 
 juce::SynthesiserSound* VekWavetable::createSamplerSound (int note, const std::vector<float>& amplitudes, VekCRandom& random)
@@ -106,6 +108,8 @@ juce::SynthesiserSound* VekWavetable::createSamplerSound (int note, const std::v
     notes.setRange (juce::jmax (0, note - 6), juce::jmin (127, note + 5) - juce::jmax (0, note - 6) + 1, true);
     padsynthExtendedAlgorithm (wavetableSize, sampleRate, getMidiNoteFrequency (note), bandwidth, bandwidthScale,
                                relativeFrequencyFactor, (int) amplitudes.size(), amplitudes, random, table);
+    if (isCancelled())
+        return nullptr;
 
     // Two channels: the table, and the same table half a period later for width; each sample at
     // 16-bit precision, as the sampler plays any bank, and four silent frames after the end.
@@ -151,6 +155,8 @@ void VekWavetable::padsynthExtendedAlgorithm (int size, int rate, double frequen
     }
     fillSpectrum (size, random);
     out.resize ((size_t) size);
+    if (isCancelled())
+        return; // the caller leaves this sound out
     kiss_fftri (fft, reinterpret_cast<const kiss_fft_cpx*> (frequencyDomain.data()), out.data());
     normalize (out);
 }

@@ -36,8 +36,8 @@ public:
     const std::vector<float>& getHarmonicAmplitudes() const { return harmonicAmplitudes; }
 
     /** One sound per octave around the root, empty ones left out. The phases come from random,
-        one number a bin, in the order the sounds are listed. Stops between sounds once cancelled
-        is set. */
+        one number a bin, in the order the sounds are listed. Stops within a couple of milliseconds
+        once cancelled is set, leaving out the sound it was making. */
     void createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random,
                               const std::atomic<bool>* cancelled = nullptr);
     juce::SynthesiserSound* createSamplerSound (int note, const std::vector<float>& amplitudes, VekCRandom& random);
@@ -68,6 +68,9 @@ private:
     double attackTime = 0.0005, releaseTime = 0.7;
     std::vector<float> harmonicAmplitudes;
     double bandwidth = 1.0, bandwidthScale = 1.0, relativeFrequencyFactor = 0.0;
+    bool isCancelled() const { return cancelled != nullptr && cancelled->load(); }
+
+    const std::atomic<bool>* cancelled = nullptr;
     kiss_fftr_state* fft = nullptr;
     std::vector<float> frequencyDomain; // interleaved complex bins
     std::vector<float> binAmplitudes, table; // reused from one sound to the next
