@@ -45,6 +45,8 @@ set(HARMOVIA_ENGINE_SOURCES
     engine/space/VekPitchDomains.cpp
     engine/space/VekSpace.cpp
     engine/space/VekSpaceLayout.cpp
+    engine/space/VekVoiceLeading.cpp
+    engine/space/VekChordRecognition.cpp
     engine/space/VekSpaceDomain.cpp
     engine/space/VekSpaceDomainSet.cpp
     engine/space/VekSpaceModule.cpp

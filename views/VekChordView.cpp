@@ -106,6 +106,18 @@ void VekChordView::refreshPosition (bool force)
     for (auto* name : { &touchedChordName, &focusedChordName })
         if (*name == L"U")
             name->clear();
+    // Notes that pass through (the mouse triggers cells) light their cells: while any is held,
+    // "last" names the chord they form.
+    if (space->isPassingInputThrough())
+    {
+        const auto held = space->getHeldInputNotes();
+        if (! held.empty())
+        {
+            const auto text = space->nameNotes (held);
+            touchedNoteName = text.root;
+            touchedChordName = text.chord;
+        }
+    }
     repaint();
 }
 

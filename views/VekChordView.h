@@ -1,7 +1,8 @@
 #pragma once
 // The status view refreshes itself when the transport moves or the program changes; the chord
 // view on it names the chord played last ("last", left) and the chord the cell under the
-// pointer would play ("next", right), each as a root note name and a chord name.
+// pointer would play ("next", right), each as a root note name and a chord name. While MIDI
+// notes pass through and are held, "last" names the chord they form instead.
 //
 // Threads: message thread. The space module's last chords are written by the audio thread
 // with both live-space locks held; the chord view reads them under the same locks.

@@ -28,6 +28,9 @@ VekSpacePanel::VekSpacePanel (VekEditor* e)
     combo (space->getChordFilterParameter());
     combo (space->getChordParameter());
     combo (space->getVoicingParameter());
+    // Voice leading under the voicing it stands in for, in the combos' column.
+    spacer (52, 15, false);
+    addParameter (space->getVoiceLeadingParameter(), 60);
     spacer (15, 19, false);
     combo (space->getCellTriggerParameter());
     combo (space->getOnClickParameter());

@@ -4,7 +4,10 @@
 // holder lets it go, so that nothing stays behind once every instance is gone.
 //
 // Threads: share() and the last release from any thread. make() runs under the registry's lock,
-// so two threads asking at once make one copy.
+// so two threads asking at once make one copy. The lock is recursive: should the shared pointer
+// fail to be made (no memory), its deleter runs inside share() and takes the lock again.
+// Registries are meant to live for the process (made with `new` and never deleted), so that a
+// value let go during static destruction still finds its registry.
 
 #include <map>
 #include <memory>
@@ -17,7 +20,7 @@ public:
     template <typename Make>
     std::shared_ptr<Value> share (const Key& key, Make make)
     {
-        const std::lock_guard<std::mutex> lock (mutex);
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
         auto& slot = entries[key];
         if (auto existing = slot.lock())
             return existing;
@@ -35,12 +38,12 @@ private:
     // an expired entry is removed.
     void forget (const Key& key)
     {
-        const std::lock_guard<std::mutex> lock (mutex);
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
         auto found = entries.find (key);
         if (found != entries.end() && found->second.expired())
             entries.erase (found);
     }
 
-    std::mutex mutex;
+    std::recursive_mutex mutex;
     std::map<Key, std::weak_ptr<Value>> entries;
 };

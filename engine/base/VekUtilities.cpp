@@ -111,6 +111,7 @@ std::wstring toWide (const std::string& text)
 std::wstring toWide (const juce::String& text)
 {
     std::wstring out;
+    out.reserve ((size_t) text.getNumBytesAsUTF8()); // at least as many bytes as characters
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
         out.push_back ((wchar_t) p.getAndAdvance());
     return out;

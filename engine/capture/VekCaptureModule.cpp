@@ -109,12 +109,22 @@ juce::String VekCaptureModule::nameChord (int root, const void* chord) const
     return juce::String (s->noteName (root).c_str()) + juce::String (chordText.c_str());
 }
 
+juce::String VekCaptureModule::nameNotes (const std::vector<int>& notes) const
+{
+    auto* s = space();
+    if (s == nullptr)
+        return {};
+    const auto text = s->nameNotes (notes);
+    return juce::String (text.root.c_str()) + juce::String (text.chord.c_str());
+}
+
 // The queue has one reader at a time: the lock makes the message thread's timer and a host's
 // state call on another thread take turns.
 void VekCaptureModule::drainLocked()
 {
     const VekProgression::Namer namer = [this] (int root, const void* chord) { return nameChord (root, chord); };
-    queue.drain ([&] (const VekCaptureRecord& record) { progression.add (record, namer); });
+    const VekProgression::NotesNamer notesNamer = [this] (const std::vector<int>& notes) { return nameNotes (notes); };
+    queue.drain ([&] (const VekCaptureRecord& record) { progression.add (record, namer, notesNamer); });
 }
 
 void VekCaptureModule::drain()

@@ -43,6 +43,7 @@ private:
     void drainLocked();
     void push (VekCaptureRecord::Kind kind, int sample, int note, int velocity, int channel, const void* chord = nullptr);
     juce::String nameChord (int root, const void* chord) const;
+    juce::String nameNotes (const std::vector<int>& notes) const;
 
     VekTransportModule* transport() const;
     VekMidiOutputModule* output() const;

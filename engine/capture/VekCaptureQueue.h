@@ -29,8 +29,8 @@ struct VekCaptureRecord
 class VekCaptureQueue
 {
 public:
-    // Drained every 100 ms: a thousand records hold a second of a busy song (four-note chords in
-    // sixteenths at 200 bpm make about 120 records a second) should the message thread stall.
+    // Drained every 100 ms. Should the message thread stall, a thousand records hold about eight
+    // seconds of a busy song (four-note chords in sixteenths at 200 bpm make some 120 a second).
     static constexpr int capacity = 1024;
 
     /** Audio thread. False (and counted) when the queue is full. */

@@ -12,7 +12,7 @@ double VekCapturedChord::exportLength() const
     return isHeld() || ! (length > 0.0) ? 1.0 : length;
 }
 
-void VekProgression::add (const VekCaptureRecord& record, const Namer& namer)
+void VekProgression::add (const VekCaptureRecord& record, const Namer& namer, const NotesNamer& notesNamer)
 {
     if (record.kind == VekCaptureRecord::ChordStart)
     {
@@ -21,7 +21,7 @@ void VekProgression::add (const VekCaptureRecord& record, const Namer& namer)
     }
     else if (record.kind == VekCaptureRecord::NoteOn)
     {
-        noteOn (record, namer);
+        noteOn (record, namer, notesNamer);
     }
     else if (record.kind == VekCaptureRecord::AllNotesOff)
     {
@@ -36,7 +36,17 @@ void VekProgression::add (const VekCaptureRecord& record, const Namer& namer)
     }
 }
 
-void VekProgression::noteOn (const VekCaptureRecord& record, const Namer& namer)
+void VekProgression::nameFromNotes (VekCapturedChord& chord, const NotesNamer& notesNamer)
+{
+    if (chord.root >= 0 || ! notesNamer)
+        return; // named by the chord start that played it
+    std::vector<int> notes;
+    for (const auto& n : chord.notes)
+        notes.push_back (n.note);
+    chord.name = notesNamer (notes);
+}
+
+void VekProgression::noteOn (const VekCaptureRecord& record, const Namer& namer, const NotesNamer& notesNamer)
 {
     const auto velocity = juce::jlimit (1, 127, (int) record.velocity);
     if (! chords.empty())
@@ -55,6 +65,7 @@ void VekProgression::noteOn (const VekCaptureRecord& record, const Namer& namer)
                     return;
                 }
             last.notes.push_back ({ record.note, velocity, -1.0 });
+            nameFromNotes (last, notesNamer);
             ++changes;
             return;
         }
@@ -74,6 +85,7 @@ void VekProgression::noteOn (const VekCaptureRecord& record, const Namer& namer)
             chord.name = namer (pendingName.note, pendingName.chord);
     }
     namePending = false;
+    nameFromNotes (chord, notesNamer);
     chords.push_back (std::move (chord));
     keepWithinBound();
     ++changes;

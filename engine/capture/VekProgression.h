@@ -40,8 +40,10 @@ public:
     static constexpr double sameChordSeconds = 0.030;
     /** Names a chord from its root note and the chord value it played. */
     using Namer = std::function<juce::String (int root, const void* chord)>;
+    /** Names a chord that no chord start named (notes passed through) from its notes. */
+    using NotesNamer = std::function<juce::String (const std::vector<int>& notes)>;
 
-    void add (const VekCaptureRecord& record, const Namer& namer);
+    void add (const VekCaptureRecord& record, const Namer& namer, const NotesNamer& notesNamer = {});
     void remove (size_t index);
     void clear();
 
@@ -69,7 +71,8 @@ public:
     static constexpr const char* xmlTag = "capture";
 
 private:
-    void noteOn (const VekCaptureRecord& record, const Namer& namer);
+    void noteOn (const VekCaptureRecord& record, const Namer& namer, const NotesNamer& notesNamer);
+    static void nameFromNotes (VekCapturedChord& chord, const NotesNamer& notesNamer);
     void noteOff (const VekCaptureRecord& record);
     void endNote (VekCapturedChord& chord, VekCapturedNote& note, const VekCaptureRecord& release);
     void keepWithinBound();

@@ -68,7 +68,7 @@ void VekHarmoviaModule::setupMidiFiles()
     if (input == nullptr)
         return;
     // Read once for the process: every instance plays the same songs.
-    static VekSharedRegistry<int, const VekMidiSequencer::SongList> builtInSongs;
+    static auto& builtInSongs = *new VekSharedRegistry<int, const VekMidiSequencer::SongList>(); // lives as long as the process
     input->getMidiSequencer().addSharedMidiFiles (builtInSongs.share (0, []
     {
         juce::MemoryInputStream archive (VekResourcesHarmovia::midifiles_zip, (size_t) VekResourcesHarmovia::midifiles_zipSize, false);
@@ -116,28 +116,30 @@ std::shared_ptr<juce::XmlElement> VekHarmoviaModule::convertXmlFrom (std::shared
     return VekConversion::getVersionInfo (info.version).major > 1 ? accepted : nullptr;
 }
 
-// The factory bank's document is read once for the process; every instance applies it.
+// The factory bank is read and checked once while any instance holds it; every instance applies
+// the same document and only reads it.
 void VekHarmoviaModule::loadFactoryPresets()
 {
-    static VekSharedRegistry<int, juce::XmlElement> factoryBank;
-    auto document = factoryBank.share (0, []() -> juce::XmlElement*
+    static auto& factoryBank = *new VekSharedRegistry<int, const juce::XmlElement>(); // lives as long as the process
+    factoryBankDocument = factoryBank.share (0, [this]() -> const juce::XmlElement*
     {
         juce::MemoryInputStream archiveStream (VekResourcesHarmovia::factorypresets_zip,
                                                (size_t) VekResourcesHarmovia::factorypresets_zipSize, false);
         juce::ZipFile archive (archiveStream);
         std::unique_ptr<juce::InputStream> entry (archive.getNumEntries() > 0 ? archive.createStreamForEntry (0) : nullptr);
         if (entry == nullptr)
-            return new juce::XmlElement ("none");
-
+            return nullptr;
         juce::MemoryBlock bytes, chunk;
         entry->readIntoMemoryBlock (bytes);
         int fxId = 0, fxVersion = 0;
         if (! VekConversion::getChunkFromFxb (bytes.getData(), bytes.getSize(), chunk, fxId, fxVersion))
-            return new juce::XmlElement ("none");
-        auto parsed = VekConversion::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-        return parsed != nullptr ? new juce::XmlElement (*parsed) : new juce::XmlElement ("none");
+            return nullptr;
+        std::shared_ptr<juce::XmlElement> parsed = VekConversion::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        auto accepted = parsed != nullptr ? convertXmlFrom (parsed, "fxb") : nullptr;
+        return accepted != nullptr ? new juce::XmlElement (std::move (*accepted)) : nullptr;
     });
-    applyBankDocument (document);
+    if (factoryBankDocument != nullptr)
+        applyAcceptedBank (*factoryBankDocument);
 }
 
 VekTransportModule* VekHarmoviaModule::getTransport() const

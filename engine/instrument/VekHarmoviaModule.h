@@ -73,6 +73,7 @@ protected:
 private:
     void wirePins (bool connect);
 
+    std::shared_ptr<const juce::XmlElement> factoryBankDocument; // shared while any instance holds it
     VekMidiKeyboardCable keyboardCable { new juce::MidiKeyboardState(), true };
     VekMidiCable hostMidiCable { new juce::MidiBuffer(), true };
     VekMidiCable midiCableA { new juce::MidiBuffer(), true };

@@ -75,8 +75,10 @@ public:
     virtual void setProgramData (int programIndex, const void* data, int size);
     /** As setBankData / setProgramData, telling whether the data was taken (false: refused, nothing changed). */
     bool applyBankData (const void* data, int size);
-    /** As applyBankData, from a document already read (which it only reads). */
+    /** As applyBankData, from a document already read. */
     bool applyBankDocument (std::shared_ptr<juce::XmlElement> document);
+    /** Applies a bank document that convertXmlFrom has accepted; only reads it. */
+    void applyAcceptedBank (const juce::XmlElement& document);
     bool applyProgramData (int programIndex, const void* data, int size);
     virtual void getProgramData (int programIndex, juce::MemoryBlock& block);
     virtual bool saveBank (const juce::File& file);

@@ -167,11 +167,16 @@ bool VekModule::applyBankDocument (std::shared_ptr<juce::XmlElement> document)
 {
     if (document == nullptr || (document = convertXmlFrom (document, "fxb")) == nullptr)
         return false;
-    setFromXml (document->getFirstChildElement(), false, 0, false);
+    applyAcceptedBank (*document);
+    return true;
+}
+
+void VekModule::applyAcceptedBank (const juce::XmlElement& document)
+{
+    setFromXml (document.getFirstChildElement(), false, 0, false);
     refreshDomains();
     refreshLinks();
     refreshParameters();
-    return true;
 }
 
 void VekModule::setProgramData (int programIndex, const void* data, int size)

@@ -28,6 +28,20 @@ VekOnClickDomain::VekOnClickDomain (VekDomainSet* set) : VekRealDomain (set)
     setDefault (values.front());
 }
 
+VekVoiceLeadingDomain::VekVoiceLeadingDomain (VekDomainSet* set) : VekRealDomain (set)
+{
+    addPlainValues ({
+        { L"Off", L"Off", L"Each chord takes the voicing chosen in VOICING." },
+        { L"On", L"On", L"Each chord takes the closed inversion, or the same an octave lower, that moves least from the chord played before it. VOICING applies again after a panic, a program change, or when no such inversion fits." },
+    });
+    setDefault (values.front());
+}
+
+std::wstring VekVoiceLeadingDomain::getToolTip() const
+{
+    return L"Voice leading moves as little as possible from one chord to the next, as a pianist would, instead of voicing every chord the same way";
+}
+
 VekSpaceDomainSet::VekSpaceDomainSet()
 {
     domains.push_back (new VekSpaceDomain (this));
@@ -40,4 +54,5 @@ VekSpaceDomainSet::VekSpaceDomainSet()
     domains.push_back (new VekVoicingDomain (this));
     domains.push_back (new VekCellTriggerDomain (this));
     domains.push_back (new VekOnClickDomain (this));
+    domains.push_back (new VekVoiceLeadingDomain (this));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The ten domains of the space module's parameters, in parameter order of the domain set.
+// The eleven domains of the space module's parameters, in parameter order of the domain set.
 
 #include "params/VekDomainSet.h"
 #include "VekPitchDomains.h"
@@ -30,10 +30,23 @@ public:
     VekValue* getOnClick (Position position) const { return values[(size_t) position]; }
 };
 
+class VekVoiceLeadingDomain : public VekRealDomain
+{
+public:
+    enum Position { Off = 0, On };
+
+    explicit VekVoiceLeadingDomain (VekDomainSet* set);
+    std::wstring getName() const override { return L"Lead"; }
+    std::wstring getLongName() const override { return L"Voice leading"; }
+    std::wstring getToolTip() const override;
+    int getControlType() const override { return ControlToggle; }
+    VekValue* getSetting (Position position) const { return values[(size_t) position]; }
+};
+
 class VekSpaceDomainSet : public VekDomainSet
 {
 public:
-    enum Position { Space = 0, CellLabel, Key, Scale, ChordFilter, Chord, ChordAssist, Voicing, CellTrigger, OnClick };
+    enum Position { Space = 0, CellLabel, Key, Scale, ChordFilter, Chord, ChordAssist, Voicing, CellTrigger, OnClick, VoiceLeading };
 
     VekSpaceDomainSet();
 
@@ -47,4 +60,5 @@ public:
     VekVoicingDomain* getVoicingDomain() const { return static_cast<VekVoicingDomain*> (domains[Voicing]); }
     VekCellTriggerDomain* getCellTriggerDomain() const { return static_cast<VekCellTriggerDomain*> (domains[CellTrigger]); }
     VekOnClickDomain* getOnClickDomain() const { return static_cast<VekOnClickDomain*> (domains[OnClick]); }
+    VekVoiceLeadingDomain* getVoiceLeadingDomain() const { return static_cast<VekVoiceLeadingDomain*> (domains[VoiceLeading]); }
 };

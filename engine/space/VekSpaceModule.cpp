@@ -1,4 +1,5 @@
 #include "VekSpaceModule.h"
+#include "VekChordRecognition.h"
 #include "midi/VekTransportModule.h"
 #include "midi/VekMidiInputModule.h"
 #include <algorithm>
@@ -27,17 +28,20 @@ void VekSpaceModule::initialize()
     container->getModuleMap()->registerModule (this, id);
     domainSet = adoptDomainSet (std::make_unique<VekSpaceDomainSet>());
 
-    int hostIds[10];
+    // Host ids in parameter order: voice leading, added later than the others, comes last, so
+    // every earlier parameter keeps its host id.
+    constexpr int parameterCount = 11;
+    int hostIds[parameterCount];
     for (auto& hostId : hostIds)
         hostId = allocateHostId (true);
-    const VekSpaceDomainSet::Position domainOf[10] = {
+    const VekSpaceDomainSet::Position domainOf[parameterCount] = {
         VekSpaceDomainSet::Space, VekSpaceDomainSet::CellLabel, VekSpaceDomainSet::Key, VekSpaceDomainSet::Scale,
         VekSpaceDomainSet::Chord, VekSpaceDomainSet::Voicing, VekSpaceDomainSet::ChordAssist, VekSpaceDomainSet::CellTrigger,
-        VekSpaceDomainSet::OnClick, VekSpaceDomainSet::ChordFilter
+        VekSpaceDomainSet::OnClick, VekSpaceDomainSet::ChordFilter, VekSpaceDomainSet::VoiceLeading
     };
     for (auto* set : programSets)
     {
-        for (int p = 0; p < 10; ++p)
+        for (int p = 0; p < parameterCount; ++p)
         {
             const bool chord = p == 4;
             VekDomain* domain = chord ? new VekFilteredLinkDomain (domainSet->getChordDomain()) : domainSet->getDomain ((size_t) domainOf[p]);
@@ -114,6 +118,11 @@ VekValue* VekSpaceModule::getChordAssistValue() const { return lockedValue (getC
 VekValue* VekSpaceModule::getOnInputValue() const { return lockedValue (getCellTriggerParameter()); }
 VekValue* VekSpaceModule::getOnClickValue() const { return lockedValue (getOnClickParameter()); }
 
+bool VekSpaceModule::isVoiceLeading() const
+{
+    return lockedValue (getVoiceLeadingParameter()) == domainSet->getVoiceLeadingDomain()->getSetting (VekVoiceLeadingDomain::On);
+}
+
 bool VekSpaceModule::isAssist (VekChordAssistDomain::Position position) const
 {
     return getChordAssistValue() == domainSet->getChordAssistDomain()->getAssist (position);
@@ -146,6 +155,66 @@ VekChordValue* VekSpaceModule::getChord (long index) const
     const juce::ScopedLock sl (domain->getLock());
     const auto& values = domain->getValues();
     return index >= 0 && index < (long) values.size() ? static_cast<VekChordValue*> (values[(size_t) index]) : nullptr;
+}
+
+void VekSpaceModule::onProgramChanged()
+{
+    programGeneration.fetch_add (1); // the audio thread forgets the last chord at its next fit
+}
+
+std::vector<int> VekSpaceModule::getHeldInputNotes() const
+{
+    std::vector<int> notes;
+    auto* cable = const_cast<VekSpaceModule*> (this)->getKeyboardInputPin()->getCable();
+    if (cable == nullptr || cable->getBuffer() == nullptr)
+        return notes;
+    for (int note = 0; note < 128; ++note)
+        if (cable->getBuffer()->isNoteOnForChannels (0xffff, note))
+            notes.push_back (note);
+    return notes;
+}
+
+VekSpaceModule::ChordText VekSpaceModule::nameNotes (const std::vector<int>& notes) const
+{
+    ChordText text;
+    const auto found = VekChordRecognition::recognize (notes, domainSet->getChordDomain()->getValues());
+    if (found.bass < 0)
+        return text;
+    if (found.chord != nullptr)
+    {
+        text.root = spelledNoteName (found.root);
+        text.chord = chordName (found.chord);
+        if (text.chord == L"U")
+            text.chord.clear(); // a single note: its name says it all
+        if (found.bass % 12 != found.root % 12)
+            text.chord += L"/" + spelledNoteName (found.bass);
+        return text;
+    }
+    // No chord: the notes' names from the bass up, each pitch class once.
+    auto sorted = notes;
+    std::sort (sorted.begin(), sorted.end());
+    std::bitset<12> named;
+    for (int note : sorted)
+    {
+        if (note < 0 || note > 127 || named[(size_t) (note % 12)])
+            continue;
+        named.set ((size_t) (note % 12));
+        text.chord += (text.chord.empty() ? L"" : L" ") + spelledNoteName (note);
+    }
+    return text;
+}
+
+// Held notes may lie outside the scale, where the tables name nothing: those take the key's
+// accidentals (flats in a flat key, sharps otherwise).
+std::wstring VekSpaceModule::spelledNoteName (int note) const
+{
+    auto name = noteName (note);
+    if (! name.empty() || note < 0 || note > 127)
+        return name;
+    static const wchar_t* const sharps[12] = { L"C", L"C#", L"D", L"D#", L"E", L"F", L"F#", L"G", L"G#", L"A", L"A#", L"B" };
+    static const wchar_t* const flats[12] = { L"C", L"Db", L"D", L"Eb", L"E", L"F", L"Gb", L"G", L"Ab", L"A", L"Bb", L"B" };
+    const bool flatKey = currentKey != nullptr && currentKey->getAccidental() < 0;
+    return (flatKey ? flats : sharps)[note % 12];
 }
 
 std::wstring VekSpaceModule::chordName (const VekChordValue* chord) const
@@ -377,6 +446,15 @@ void VekSpaceModule::handleMessage (void* source, int context, int timeStamp)
         return;
     }
 
+    // While voice leading chooses the voicing, the voicing control rests; it applies again when
+    // voice leading is turned off.
+    if (from (getVoiceLeadingParameter()))
+    {
+        getVoicingParameter()->setEnabled (! isVoiceLeading(), true);
+        VekModule::handleMessage (source, context, timeStamp);
+        return;
+    }
+
     VekModule::handleMessage (source, context, timeStamp);
 }
 
@@ -409,6 +487,7 @@ void VekSpaceModule::fixAnyPanic()
     }
     gridKeyboard.reset();
     pianoKeyboard.reset();
+    forgetLastPlayedChord(); // voice leading starts again from the program's voicing
     // The MIDI input forgets its held notes in a panic: the gate they held open closes, so that
     // the next note (the same note again, too) opens it and plays.
     if (triggerGateOpen)

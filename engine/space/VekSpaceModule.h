@@ -14,6 +14,7 @@
 #include "VekCellStates.h"
 #include "VekIntCounter.h"
 #include "VekNoteInfo.h"
+#include "VekVoiceLeading.h"
 #include "params/VekFilteredLinkDomain.h"
 
 class VekTransportModule;
@@ -36,6 +37,7 @@ public:
     void initialize() override;
     void handleMessage (void* source, int context, int timeStamp) override;
     void fixAnyPanic() override;
+    void onProgramChanged() override;
     void processInternal (int numSamples) override;
 
     virtual VekSpaceDomainSet* getSpaceDomainSet() const { return domainSet; }
@@ -49,6 +51,7 @@ public:
     virtual VekParameter* getCellTriggerParameter() const { return programParameter (7); }
     virtual VekParameter* getOnClickParameter() const { return programParameter (8); }
     virtual VekParameter* getChordFilterParameter() const { return programParameter (9); }
+    virtual VekParameter* getVoiceLeadingParameter() const { return programParameter (10); }
     virtual VekTransportModule* getTransportModule() const;
     virtual VekMidiInputGroupModule* getMidiInputGroupModule() const;
     VekMidiInputModule* getMidiInputModule() const;
@@ -98,6 +101,8 @@ public:
     std::wstring chordName (const VekChordValue* chord) const;
     std::wstring rootName (const VekCell* cell) const;
     std::wstring noteName (int note) const;
+    /** As noteName, and for a note outside the scale the key's sharp or flat name. */
+    std::wstring spelledNoteName (int note) const;
 
     // Current values, each read under its parameter's lock.
     VekChordValue* getChordValue() const;
@@ -105,6 +110,20 @@ public:
     VekValue* getChordAssistValue() const;
     VekValue* getOnInputValue() const;
     VekValue* getOnClickValue() const;
+    bool isVoiceLeading() const;
+    /** Whether incoming MIDI notes pass through (cells are triggered by the mouse) instead of triggering. */
+    bool isPassingInputThrough() const { return isTrigger (VekCellTriggerDomain::MouseClick); }
+
+    /** Message thread: the notes held at the MIDI input (any channel), lowest first. */
+    std::vector<int> getHeldInputNotes() const;
+    /** Names held notes as the chord view names chords: a root ("C") and the chord ("M/E" when
+        the bass is not the root, nothing for a single note). Notes that form none of the chords
+        give no root and their names from the bass up ("C D E"). Message thread. */
+    struct ChordText
+    {
+        std::wstring root, chord;
+    };
+    ChordText nameNotes (const std::vector<int>& notes) const;
     VekScaleValue* getCurrentScale() const { return currentScale; }
     VekKeyValue* getCurrentKey() const { return currentKey; }
     VekLiveSpace* getFocusLiveSpace() const { return focusLiveSpace; }
@@ -154,6 +173,13 @@ private:
     /** Message thread: sizes a space's fitting storage before it becomes live. */
     void prepareFittingOf (VekSpace* space) const;
 
+    // Voice leading (audio thread; the focus view's highlight runs it on the same thread).
+    /** Places the voicing that moves least from the last chord played, if voice leading is on,
+        a chord was played since the last panic or program change, and some inversion fits. */
+    bool placeLedChord (VekCell* root, const VekChordValue* chord, VekSpace* space, const VekCellFilter* filter, VekCellList& out);
+    void rememberPlayedChord (const VekCellList& cells);
+    void forgetLastPlayedChord() { lastPlayedChord.size = 0; }
+
     /** Holds the grid's lock, then the piano's: the one order every thread uses. */
     struct BothLiveSpacesLocked
     {
@@ -190,6 +216,10 @@ private:
     VekChordValue* lastFocusedChord = nullptr;
     VekCell* lastFocusedRootCell = nullptr;
     VekIntCounter counter;
+    VekVoiceLeading::Chord lastPlayedChord;
+    uint32_t lastPlayedProgram = 0;           // the program generation it was played in
+    std::atomic<uint32_t> programGeneration { 0 }; // counts program changes (any thread)
+    VekVoiceLeading::Candidates scratchLeading;
 
     // Scratch lists and buffers reused every block, so the audio thread does not allocate.
     VekCellList scratchCells, scratchOut;

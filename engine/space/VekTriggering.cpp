@@ -374,8 +374,44 @@ void VekSpaceModule::transformTouchedInputCells (const VekCellList& touched, Vek
 
     transformCellToChord (root, space, counter.getValue(), chord);
     transformChordToOutputCells (root, chord, space, out);
+    rememberPlayedChord (out);
     lastTouchedRootCell = root;
     lastTouchedChord = chord;
+}
+
+void VekSpaceModule::rememberPlayedChord (const VekCellList& cells)
+{
+    if (cells.empty())
+        return;
+    std::array<int, VekVoiceLeading::maxTones> notes {};
+    int count = 0;
+    for (auto* cell : cells)
+        if (cell != nullptr && count < VekVoiceLeading::maxTones)
+            notes[(size_t) count++] = cell->getNote();
+    lastPlayedChord.set (notes.data(), count);
+    lastPlayedProgram = programGeneration.load();
+}
+
+bool VekSpaceModule::placeLedChord (VekCell* root, const VekChordValue* chord, VekSpace* space, const VekCellFilter* filter, VekCellList& out)
+{
+    if (lastPlayedChord.isEmpty() || ! isVoiceLeading())
+        return false;
+    if (lastPlayedProgram != programGeneration.load())
+    {
+        forgetLastPlayedChord();
+        return false;
+    }
+    const int count = VekVoiceLeading::rank (lastPlayedChord, chord->getIntervals(), root->getNote(), scratchLeading);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& candidate = scratchLeading[(size_t) i];
+        scratchOffsets.assign (candidate.offsets.begin(), candidate.offsets.begin() + candidate.size);
+        space->findCellsForChord (scratchOffsets, root, out, filter);
+        if (! out.empty())
+            return true;
+    }
+    out.clear();
+    return false;
 }
 
 void VekSpaceModule::transformFocusedInputCells (const VekCellList& focused, VekSpace* space, VekCellList& out)
@@ -420,11 +456,13 @@ void VekSpaceModule::transformChordToOutputCells (VekCell* root, VekChordValue* 
     out.clear();
     if (root == nullptr || chord == nullptr || space == nullptr)
         return;
+    const VekCellFilter* filter = isAssist (VekChordAssistDomain::ChordIfFullyInKey) ? this : nullptr;
+    if (placeLedChord (root, chord, space, filter, out))
+        return;
     if (auto* voicing = getVoicingValue())
         addVoicingsToChord (chord->getIntervals(), voicing->getOctaves(), voicing->getResultOctaves(), scratchOffsets);
     else
         scratchOffsets = chord->getIntervals();
-    const VekCellFilter* filter = isAssist (VekChordAssistDomain::ChordIfFullyInKey) ? this : nullptr;
     space->findCellsForChord (scratchOffsets, root, out, filter);
 }
 

@@ -5,7 +5,7 @@
 
 std::shared_ptr<VekBuiltInSounds> VekBuiltInSounds::share()
 {
-    static VekSharedRegistry<int, VekBuiltInSounds> registry;
+    static auto& registry = *new VekSharedRegistry<int, VekBuiltInSounds>(); // lives as long as the process
     return registry.share (0, []
     {
         auto* sounds = new VekBuiltInSounds();
@@ -31,8 +31,15 @@ VekBuiltInSounds::~VekBuiltInSounds()
 void VekBuiltInSounds::make()
 {
     Sounds fresh;
-    juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
-    VekSynth::loadSoundBank (stream, fresh, &cancelled);
+    try
+    {
+        juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
+        VekSynth::loadSoundBank (stream, fresh, &cancelled);
+    }
+    catch (const std::exception&)
+    {
+        fresh.clear(); // out of memory: the synth stays silent rather than the host ending
+    }
     const std::lock_guard<std::mutex> lock (mutex);
     sounds.swapWith (fresh);
     made = true;

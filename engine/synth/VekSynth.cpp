@@ -16,7 +16,7 @@ void VekSynth::addSounds (const juce::ReferenceCountedArray<juce::SynthesiserSou
 
 void VekSynth::setCurrentPlaybackSampleRate (double sampleRate)
 {
-    if (! hasBuiltInSounds)
+    if (! hasBuiltInSounds && builtIn != nullptr)
     {
         auto all = builtIn->waitForSounds(); // before any bank added since
         const juce::ScopedLock sl (lock);

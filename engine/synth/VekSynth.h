@@ -19,6 +19,9 @@ public:
 
     /** Also takes the built-in sounds the first time, waiting for them if they are still being made. */
     void setCurrentPlaybackSampleRate (double sampleRate) override;
+    /** Before the first playback rate: this synth will not play, so it lets go of the built-in
+        sounds (the last synth to do so stops their making). */
+    void forgoBuiltInSounds() { builtIn.reset(); }
 
     /** Loads a zipped sound bank (entry 0: "soundBank" XML); a bank that cannot be read adds nothing. */
     void AddSoundBank (juce::InputStream* stream);

@@ -31,6 +31,13 @@ VekParameter* VekSynthModule::getGainParameter() const
     return currentProgramLinkSet != nullptr ? currentProgramLinkSet->getParameterById (0) : nullptr;
 }
 
+void VekSynthModule::setSoundless (bool shouldBeSoundless)
+{
+    soundless = shouldBeSoundless;
+    if (soundless)
+        synth->forgoBuiltInSounds();
+}
+
 void VekSynthModule::prepareToPlay (double sampleRate, int)
 {
     if (! soundless)

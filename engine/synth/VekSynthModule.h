@@ -38,7 +38,7 @@ public:
 
     /** Message thread, before prepareToPlay: for offline work that wants only the chords, the
         synth neither waits for its sound nor plays (the output stays silent). */
-    void setSoundless (bool shouldBeSoundless) { soundless = shouldBeSoundless; }
+    void setSoundless (bool shouldBeSoundless);
     bool isSoundless() const { return soundless; }
 
 private:

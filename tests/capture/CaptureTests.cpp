@@ -449,3 +449,30 @@ TEST (Capture, APanicEndsAHeldChord)
     EXPECT_FALSE (chords[0].isHeld());
     EXPECT_NEAR (chords[0].length, 960.0 / 32000.0, 1.0e-6) << "two blocks at the own 90 bpm";
 }
+
+// Notes passed through (the mouse triggers cells) start no chord of the instrument's own: the
+// capture names what they form, as the chord view does.
+TEST (Capture, PassedThroughNotesAreNamedByWhatTheyForm)
+{
+    Clicker clicker (L"Octaves", L"Ch Anywh", L"M", L"Root", L"Mouse Cl", L"Tr Click", true);
+    clicker.set (clicker.input().getMidiFromDeviceParameter(), L"VST host");
+    const std::vector<std::vector<int>> played = { { 52, 55, 60 }, { 57, 60, 64, 67 }, { 60, 61, 62 } };
+    for (const auto& notes : played)
+    {
+        juce::MidiBuffer on, off;
+        for (int note : notes)
+        {
+            on.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+            off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        }
+        clicker.block (on);
+        for (int b = 0; b < 20; ++b) // 0.2 s apart: separate chords
+            clicker.block ({});
+        clicker.block (off);
+    }
+    const auto chords = capturedBy (clicker);
+    ASSERT_EQ (chords.size(), 3u);
+    EXPECT_EQ (chords[0].name, "CM/E");
+    EXPECT_EQ (chords[1].name, "Am7");
+    EXPECT_EQ (chords[2].name, "C C# D");
+}

@@ -17,7 +17,7 @@ namespace
         return nullptr;
     }
 
-    const char* const hostParameterNames[] = { "Gain", "Space", "Labels", "Key", "Scale", "Chord", "Voicing", "Assist", "Trigger", "On Click", "Ch Filter" };
+    const char* const hostParameterNames[] = { "Gain", "Space", "Labels", "Key", "Scale", "Chord", "Voicing", "Assist", "Trigger", "On Click", "Ch Filter", "Lead" };
 
     int programNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
     {
@@ -141,18 +141,19 @@ TEST_P (HostedPluginTest, OffersTheProgramsAndTheHostParameters)
     for (auto* name : hostParameterNames)
         parameters.push_back (parameterNamed (plugin, name));
     if (GetParam() == HostedFormat::Vst2)
-        EXPECT_EQ (all.size(), 11);
+        EXPECT_EQ (all.size(), 12);
     if (GetParam() != HostedFormat::Lv2)
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < 12; ++i)
             EXPECT_EQ (all[i], parameters[(size_t) i]) << hostParameterNames[i];
     for (auto* p : parameters)
         EXPECT_TRUE (p != nullptr && p->getCurrentValueAsText().isNotEmpty());
     // VST3 numbers the parameters with a hash of the identifier: these numbers are in projects.
+    // Voice leading, added later, comes after the first eleven with an identifier of its own.
     const char* const vst3Ids[] = { "1750178149", "798297124", "798297125", "798297126", "798297127", "798297128",
-                                    "798297129", "798297130", "798297131", "798297132", "798297133" };
+                                    "798297129", "798297130", "798297131", "798297132", "798297133", "1124890795" };
     const char* const identifiers[] = { "m8000p0", "m10000p0", "m10000p1", "m10000p2", "m10000p3", "m10000p4",
-                                        "m10000p5", "m10000p6", "m10000p7", "m10000p8", "m10000p9" };
-    for (int i = 0; i < 11; ++i)
+                                        "m10000p5", "m10000p6", "m10000p7", "m10000p8", "m10000p9", "m10000p10" };
+    for (int i = 0; i < 12; ++i)
     {
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[(size_t) i]);
         ASSERT_NE (hosted, nullptr);
@@ -484,6 +485,62 @@ TEST_P (HostedPluginTest, AHostNoteBecomesAChord)
     juce::String copied;
     runMessagesUntil ([&] { return (copied = captureIn (chunkOf (copy.format, stateOf (*copy.instance)))) == captured; });
     EXPECT_EQ (copied, captured);
+}
+
+// Voice leading is a host parameter like the others: a host turns it on, saves the project and
+// opens it again, in each format.
+TEST_P (HostedPluginTest, VoiceLeadingSurvivesTheState)
+{
+    HostedPlugin host (GetParam());
+    ASSERT_NE (host.instance, nullptr) << host.loadError;
+    auto* lead = parameterNamed (*host.instance, "Lead");
+    ASSERT_NE (lead, nullptr);
+    EXPECT_EQ (lead->getCurrentValueAsText(), "Off") << "off in the factory bank";
+    // An LV2 host and its plug-in tell each other of parameter values in the plug-in's blocks.
+    const auto playABlock = [] (juce::AudioPluginInstance& plugin)
+    {
+        plugin.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        plugin.processBlock (audio, midi);
+        plugin.releaseResources();
+    };
+    lead->setValueNotifyingHost (1.0f);
+    playABlock (*host.instance);
+    EXPECT_TRUE (runMessagesUntil ([&] { return lead->getCurrentValueAsText() == "On"; }));
+
+    HostedPlugin reopened (GetParam());
+    ASSERT_NE (reopened.instance, nullptr) << reopened.loadError;
+    const auto state = stateOf (*host.instance);
+    reopened.instance->setStateInformation (state.getData(), (int) state.getSize());
+    playABlock (*reopened.instance);
+
+    // Program 0's voice leading (parameter 10 of the space module, stored by value id) in what
+    // the host saves again.
+    const auto savedLead = [&]
+    {
+        auto xml = juce::parseXML (chunkOf (reopened.format, stateOf (*reopened.instance)).toString());
+        juce::String value;
+        std::function<void (juce::XmlElement&)> search = [&] (juce::XmlElement& e)
+        {
+            if (e.hasTagName ("mod") && e.getIntAttribute ("i") == 10000)
+                if (auto* programs = e.getChildByName ("pgms"))
+                    for (auto* program : programs->getChildWithTagNameIterator ("pgm"))
+                        if (program->getIntAttribute ("i") == 0 && program->getChildByName ("ps") != nullptr)
+                            for (auto* pv : program->getChildByName ("ps")->getChildWithTagNameIterator ("pv"))
+                                if (pv->getIntAttribute ("i") == 10)
+                                    value = pv->getStringAttribute ("v");
+            for (auto* child : e.getChildIterator())
+                search (*child);
+        };
+        if (xml != nullptr)
+            search (*xml);
+        return value;
+    };
+    EXPECT_TRUE (runMessagesUntil ([&] { return savedLead() == "1"; })) << "the value with id 1, On: " << savedLead();
+    // VST2 and VST3 hosts ask the plug-in for the value; an LV2 host keeps what it last set.
+    if (GetParam() != HostedFormat::Lv2)
+        EXPECT_EQ (parameterNamed (*reopened.instance, "Lead")->getCurrentValueAsText(), "On");
 }
 
 namespace

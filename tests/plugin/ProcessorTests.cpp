@@ -320,7 +320,7 @@ TEST (Processor, Vst3AndLv2HostsStepListsEvenly)
         auto filter = VekHarmoviaFilter::createAs (wrapper);
         deliverMessages();
         const auto& parameters = filter->getParameters();
-        ASSERT_EQ (parameters.size(), 11);
+        ASSERT_EQ (parameters.size(), 12);
         auto* trigger = parameters[8];
         trigger->setValue (0.75f);
         EXPECT_EQ (trigger->getCurrentValueAsText(), "Midi Nte");

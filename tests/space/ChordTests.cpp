@@ -113,7 +113,10 @@ TEST_F (Chords, AssistModesAndTheTriggerDomains)
     EXPECT_EQ (triggers->getTrigger (VekCellTriggerDomain::MidiTriggersNote)->getLongDisplayValue(), L"Midi triggers note");
     auto* onClick = domains->getOnClickDomain();
     EXPECT_EQ (onClick->getOnClick (VekOnClickDomain::TriggerAndHoldCell)->getLongDisplayValue(), L"Trigger & hold cell");
-    EXPECT_EQ (domains->getDomainSet().size(), 10u);
+    auto* leading = domains->getVoiceLeadingDomain();
+    EXPECT_EQ (leading->getDefault(), leading->getSetting (VekVoiceLeadingDomain::Off)) << "off unless asked for";
+    EXPECT_EQ (leading->getControlType(), ControlToggle);
+    EXPECT_EQ (domains->getDomainSet().size(), 11u);
 }
 
 // A stored four-note "[4] Major 6th" shares its short label "M6" with the interval "[2] Major 6th":

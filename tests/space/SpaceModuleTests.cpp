@@ -1,21 +1,23 @@
 #include "PlayingFixture.h"
 #include <set>
 
-TEST (SpaceModule, TenProgramParametersAtHostIndexesOneToTen)
+// Voice leading came after the first ten: it takes the next host index, so that every earlier
+// parameter keeps its index.
+TEST (SpaceModule, ElevenProgramParametersAtHostIndexesOneToEleven)
 {
     Instrument instrument;
     auto& s = instrument.space();
     auto* map = instrument.filter->getContainer()->getParameterMap();
-    EXPECT_EQ (map->getHostParameterCount(), 11);
-    const wchar_t* names[] = { L"Space", L"Labels", L"Key", L"Scale", L"Chord", L"Voicing", L"Assist", L"Trigger", L"On Click", L"Ch Filter" };
-    for (int i = 0; i < 10; ++i)
+    EXPECT_EQ (map->getHostParameterCount(), 12);
+    const wchar_t* names[] = { L"Space", L"Labels", L"Key", L"Scale", L"Chord", L"Voicing", L"Assist", L"Trigger", L"On Click", L"Ch Filter", L"Lead" };
+    for (int i = 0; i < 11; ++i)
     {
         ASSERT_NE (map->getParameter (i + 1), nullptr);
         EXPECT_EQ (map->getParameter (i + 1)->getName(), names[i]);
         EXPECT_EQ (map->getParameter (i + 1)->getHostId(), i + 1);
     }
     EXPECT_EQ (map->getParameter (0)->getName(), L"Gain");
-    EXPECT_EQ (instrument.filter->getHostParameterName (11), "Rsrvd11");
+    EXPECT_EQ (instrument.filter->getHostParameterName (12), "Rsrvd12");
 
     // Program 0 of the factory bank is "EDU-C Major Scale": C major, chord filter All, assist "Ch Root".
     EXPECT_EQ (s.getCellFilterId(), "S01K00");

@@ -13,6 +13,7 @@
 #include "ui/VekParamRotary.h"
 #include "ui/VekParamToggle.h"
 #include "views/PlayedEditor.h"
+#include "views/VekSpacePanel.h"
 #include "views/VekProgressionStrip.h"
 #include "capture/VekCaptureModule.h"
 #include "midi/VekTransportModule.h"
@@ -152,6 +153,21 @@ TEST (Pictures, AChordPlayingOnTheGridAndThePiano)
 }
 
 // Every label pair on the same cells of the grid (C to F of octaves 4 and 5), one strip per pair.
+// The space panel with voice leading on (the voicing resting) while held MIDI notes pass through:
+// E3 G3 C4 named "C" "M/E".
+TEST (Pictures, TheSpacePanelNamingHeldNotesWithVoiceLeadingOn)
+{
+    Played p;
+    p.set (p.input().getMidiFromDeviceParameter(), L"VST host");
+    p.set (p.space().getVoiceLeadingParameter(), L"On");
+    juce::MidiBuffer midi;
+    for (int note : { 52, 55, 60 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+    p.block (midi);
+    deliverMessages();
+    EXPECT_TRUE (matchesReference (snapshotOf (*p.editor->getSpacePanel()), "space-panel-named-held-notes"));
+}
+
 TEST (Pictures, GridLabelPairs)
 {
     Played p;

@@ -384,6 +384,35 @@ TEST (SpaceViews, TheChordViewNamesTheLastAndTheNextChord)
     EXPECT_TRUE (chords.getTouchedChordName().empty()) << "a single note shows its name alone";
 }
 
+// Notes passed through name the chord they form in "last", note by note as they come and go.
+TEST (SpaceViews, TheChordViewNamesHeldInputNotes)
+{
+    Played p;
+    p.set (p.input().getMidiFromDeviceParameter(), L"VST host");
+    auto& chords = *p.editor->getSpacePanel()->getChordView();
+    struct Step { bool on; int note; const wchar_t* root; const wchar_t* chord; };
+    const Step steps[] = {
+        { true, 52, L"E", L"" },        // E3 alone: its name
+        { true, 55, L"E", L"m3" },      // E3 G3
+        { true, 60, L"C", L"M/E" },     // E3 G3 C4: C major over E
+        { false, 52, L"G", L"P4" },     // G3 C4
+        { true, 61, L"", L"G C C#" },   // no chord: the names from the bass up
+        { false, 61, L"G", L"P4" },
+        { false, 55, L"C", L"" },
+        { false, 60, L"", L"" },        // nothing held, nothing played: empty as before
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.on ? "on " : "off ") + juce::String (step.note));
+        juce::MidiBuffer midi;
+        midi.addEvent (step.on ? juce::MidiMessage::noteOn (1, step.note, 0.8f) : juce::MidiMessage::noteOff (1, step.note), 0);
+        p.block (midi);
+        deliverMessages();
+        EXPECT_EQ (chords.getTouchedNoteName(), step.root);
+        EXPECT_EQ (chords.getTouchedChordName(), step.chord);
+    }
+}
+
 TEST (SpacePanels, CombosInTheirRowsFollowingProgramChanges)
 {
     Played p;
