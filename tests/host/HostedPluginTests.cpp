@@ -331,19 +331,28 @@ TEST_P (HostedPluginTest, ABuiltInSongPlaysWhileTheHostTransportRuns)
 
 namespace
 {
-    /** One global value of a module in the plug-in's saved state. */
-    juce::String stateValue (HostedPlugin& host, int moduleId, int parameterId)
+    /** One value of a module in the plug-in's saved state: a global one, or one of a program's. */
+    juce::String stateValue (HostedPlugin& host, int moduleId, int parameterId, int program = -1)
     {
         auto xml = juce::parseXML (chunkOf (host.format, stateOf (*host.instance)).toString());
         juce::String value;
+        const auto setOf = [program] (juce::XmlElement& module) -> juce::XmlElement*
+        {
+            if (program < 0)
+                return module.getChildByName ("glob") != nullptr ? module.getChildByName ("glob")->getChildByName ("ps") : nullptr;
+            if (auto* programs = module.getChildByName ("pgms"))
+                for (auto* p : programs->getChildWithTagNameIterator ("pgm"))
+                    if (p->getIntAttribute ("i") == program)
+                        return p->getChildByName ("ps");
+            return nullptr;
+        };
         std::function<void (juce::XmlElement&)> search = [&] (juce::XmlElement& e)
         {
             if (e.hasTagName ("mod") && e.getIntAttribute ("i") == moduleId)
-                if (auto* glob = e.getChildByName ("glob"))
-                    if (auto* ps = glob->getChildByName ("ps"))
-                        for (auto* pv : ps->getChildWithTagNameIterator ("pv"))
-                            if (pv->getIntAttribute ("i") == parameterId)
-                                value = pv->getStringAttribute ("v");
+                if (auto* ps = setOf (e))
+                    for (auto* pv : ps->getChildWithTagNameIterator ("pv"))
+                        if (pv->getIntAttribute ("i") == parameterId)
+                            value = pv->getStringAttribute ("v");
             for (auto* child : e.getChildIterator())
                 search (*child);
         };
@@ -517,26 +526,7 @@ TEST_P (HostedPluginTest, VoiceLeadingSurvivesTheState)
 
     // Program 0's voice leading (parameter 10 of the space module, stored by value id) in what
     // the host saves again.
-    const auto savedLead = [&]
-    {
-        auto xml = juce::parseXML (chunkOf (reopened.format, stateOf (*reopened.instance)).toString());
-        juce::String value;
-        std::function<void (juce::XmlElement&)> search = [&] (juce::XmlElement& e)
-        {
-            if (e.hasTagName ("mod") && e.getIntAttribute ("i") == 10000)
-                if (auto* programs = e.getChildByName ("pgms"))
-                    for (auto* program : programs->getChildWithTagNameIterator ("pgm"))
-                        if (program->getIntAttribute ("i") == 0 && program->getChildByName ("ps") != nullptr)
-                            for (auto* pv : program->getChildByName ("ps")->getChildWithTagNameIterator ("pv"))
-                                if (pv->getIntAttribute ("i") == 10)
-                                    value = pv->getStringAttribute ("v");
-            for (auto* child : e.getChildIterator())
-                search (*child);
-        };
-        if (xml != nullptr)
-            search (*xml);
-        return value;
-    };
+    const auto savedLead = [&] { return stateValue (reopened, 10000, 10, 0); };
     EXPECT_TRUE (runMessagesUntil ([&] { return savedLead() == "1"; })) << "the value with id 1, On: " << savedLead();
     // VST2 and VST3 hosts ask the plug-in for the value; an LV2 host keeps what it last set.
     if (GetParam() != HostedFormat::Lv2)
