@@ -149,7 +149,7 @@ TEST (RealTime, BlocksDoNotAllocateFromTheFirstOn)
 {
     const double quarters = songLengthInQuarters ("Greensleeves");
     ASSERT_GT (quarters, 8.0);
-    enum Extra { Nothing = 0, Sweep = 1, Automate = 2 };
+    enum Extra { Nothing = 0, Sweep = 1, Automate = 2, Lead = 4 };
     struct Case { const wchar_t* space; const wchar_t* trigger; const wchar_t* assist; int extra; };
     const Case cases[] = {
         { L"Octaves", L"Midi Nte", L"Ch Anywh", Nothing },
@@ -161,14 +161,19 @@ TEST (RealTime, BlocksDoNotAllocateFromTheFirstOn)
         { L"LH", L"Midi Hvr", L"Fit Comp", Sweep | Automate },
         { L"Octaves", L"Midi Clk", L"Fit Best", Sweep },
         { L"[1:2]", L"Midi Clk", L"Fit Rand", Sweep | Automate },
+        { L"Octaves", L"Midi Nte", L"Ch Anywh", Lead },
+        { L"LH", L"Midi Hvr", L"Fit Comp", Sweep | Lead },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.space) + ", " + juce::String (c.trigger) + ", " + juce::String (c.assist)
-                      + ((c.extra & Sweep) != 0 ? ", sweep" : "") + ((c.extra & Automate) != 0 ? ", automation" : ""));
+                      + ((c.extra & Sweep) != 0 ? ", sweep" : "") + ((c.extra & Automate) != 0 ? ", automation" : "")
+                      + ((c.extra & Lead) != 0 ? ", voice leading" : ""));
         Clicker instrument (c.space, c.assist, L"M", L"Root", c.trigger);
         auto& space = instrument.space();
         instrument.set (space.getScaleParameter(), L"Major");
+        if ((c.extra & Lead) != 0)
+            instrument.set (space.getVoiceLeadingParameter(), L"On");
         instrument.set (instrument.output().getMidiToDeviceParameter(), L"Built-in synth");
         instrument.setInput (instrument.input().getMidiFromDeviceParameter(), L"Track");
         instrument.setInput (instrument.input().getMidiFromFileParameter(), L"Greensleeves");
