@@ -40,7 +40,7 @@ void VekRealParameter::reserveDisplayText()
 {
     if (hostId < 0)
         return;
-    size_t longest = 16; // a label made from the host value
+    size_t longest = 0; // a value without a label is shown by its host value: counted in its length
     for (auto* value : domain->getValues())
         if (value != nullptr)
             longest = std::max (longest, value->getDisplayValueLength());

@@ -152,10 +152,13 @@ void VekCellStates::clearAllCells()
     clearHighlightedCells (changed);
 }
 
-void VekCellStates::reserve (size_t cellCount)
+void VekCellStates::reserve (size_t cellCount, bool playedOnly)
 {
-    for (auto* set : { &hovered, &focused, &touched, &highlighted, &played, &scratchWanted })
+    for (auto* set : { &played, &scratchWanted })
         set->reserve (cellCount);
+    if (! playedOnly)
+        for (auto* set : { &hovered, &focused, &touched, &highlighted })
+            set->reserve (cellCount);
     invalidated.reserve (2 * cellCount);
 }
 

@@ -89,8 +89,9 @@ public:
     virtual void clearAllCells();
     /** Message thread: makes room in every set for a space of this many cells, so that the audio
         thread never allocates here. The invalidated cells get twice the room: until a view takes
-        them they gather the cells every set gave up, of the space before a change as well. */
-    void reserve (size_t cellCount);
+        them they gather the cells every set gave up, of the space before a change as well. A
+        state that only ever has cells played (the MIDI input's) needs room there alone. */
+    void reserve (size_t cellCount, bool playedOnly = false);
     /** Forgets the cells waiting for a repaint (a view repaints all of a new space anyway). */
     void forgetInvalidatedCells() { invalidated.clearCells(); }
 

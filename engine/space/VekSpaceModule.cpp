@@ -289,7 +289,8 @@ void VekSpaceModule::prepareAudioThreadStorage()
     for (auto* live : { liveGrid.get(), livePiano.get() })
         for (auto* states : live->getInputStates())
             if (states != nullptr)
-                states->reserve (live == livePiano.get() ? pianoSpace->getCells().size() : cellCount);
+                states->reserve (live == livePiano.get() ? pianoSpace->getCells().size() : cellCount,
+                                 states == live->getMidiInputState());
 
     // A keyboard state queues its events in a buffer that cannot be reserved: a note-on and a
     // note-off for every note sizes it, and a reset empties it and keeps the room.
