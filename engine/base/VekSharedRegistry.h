@@ -6,8 +6,8 @@
 // Threads: share() and the last release from any thread. make() runs under the registry's lock,
 // so two threads asking at once make one copy. The lock is recursive: should the shared pointer
 // fail to be made (no memory), its deleter runs inside share() and takes the lock again.
-// Registries are meant to live for the process (made with `new` and never deleted), so that a
-// value let go during static destruction still finds its registry.
+// Registries are function-local statics, gone when the library is unloaded: every holder (an
+// instance) is gone by then.
 
 #include <map>
 #include <memory>

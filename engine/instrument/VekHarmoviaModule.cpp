@@ -68,7 +68,7 @@ void VekHarmoviaModule::setupMidiFiles()
     if (input == nullptr)
         return;
     // Read once for the process: every instance plays the same songs.
-    static auto& builtInSongs = *new VekSharedRegistry<int, const VekMidiSequencer::SongList>(); // lives as long as the process
+    static VekSharedRegistry<int, const VekMidiSequencer::SongList> builtInSongs;
     input->getMidiSequencer().addSharedMidiFiles (builtInSongs.share (0, []
     {
         juce::MemoryInputStream archive (VekResourcesHarmovia::midifiles_zip, (size_t) VekResourcesHarmovia::midifiles_zipSize, false);
@@ -120,7 +120,7 @@ std::shared_ptr<juce::XmlElement> VekHarmoviaModule::convertXmlFrom (std::shared
 // the same document and only reads it.
 void VekHarmoviaModule::loadFactoryPresets()
 {
-    static auto& factoryBank = *new VekSharedRegistry<int, const juce::XmlElement>(); // lives as long as the process
+    static VekSharedRegistry<int, const juce::XmlElement> factoryBank;
     factoryBankDocument = factoryBank.share (0, [this]() -> const juce::XmlElement*
     {
         juce::MemoryInputStream archiveStream (VekResourcesHarmovia::factorypresets_zip,

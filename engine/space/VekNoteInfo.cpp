@@ -134,7 +134,7 @@ wchar_t VekNoteInfo::getSuccessor (wchar_t letter)
 
 std::shared_ptr<const VekNoteInfo> VekNoteInfo::share (const VekScaleDomain* scales, const VekKeyDomain* keys)
 {
-    static auto& registry = *new VekSharedRegistry<int, const VekNoteInfo>(); // lives as long as the process
+    static VekSharedRegistry<int, const VekNoteInfo> registry;
     return registry.share (0, [&]
     {
         auto* info = new VekNoteInfo();

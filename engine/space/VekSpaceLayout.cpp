@@ -27,7 +27,7 @@ bool VekSpaceLayout::Lattice::operator< (const Lattice& o) const
 
 std::shared_ptr<const VekSpaceLayout> VekSpaceLayout::shareLattice (const Lattice& lattice)
 {
-    static auto& registry = *new VekSharedRegistry<Lattice, const VekSpaceLayout>(); // lives as long as the process
+    static VekSharedRegistry<Lattice, const VekSpaceLayout> registry;
     return registry.share (lattice, [&]
     {
         auto* layout = new VekSpaceLayout();
@@ -38,7 +38,7 @@ std::shared_ptr<const VekSpaceLayout> VekSpaceLayout::shareLattice (const Lattic
 
 std::shared_ptr<const VekSpaceLayout> VekSpaceLayout::sharePiano()
 {
-    static auto& registry = *new VekSharedRegistry<int, const VekSpaceLayout>(); // lives as long as the process
+    static VekSharedRegistry<int, const VekSpaceLayout> registry;
     return registry.share (0, []
     {
         auto* layout = new VekSpaceLayout();

@@ -209,12 +209,14 @@ VekSpaceModule::ChordText VekSpaceModule::nameNotes (const std::vector<int>& not
 std::wstring VekSpaceModule::spelledNoteName (int note) const
 {
     auto name = noteName (note);
-    if (! name.empty() || note < 0 || note > 127)
-        return name;
-    static const wchar_t* const sharps[12] = { L"C", L"C#", L"D", L"D#", L"E", L"F", L"F#", L"G", L"G#", L"A", L"A#", L"B" };
-    static const wchar_t* const flats[12] = { L"C", L"Db", L"D", L"Eb", L"E", L"F", L"Gb", L"G", L"Ab", L"A", L"Bb", L"B" };
-    const bool flatKey = currentKey != nullptr && currentKey->getAccidental() < 0;
-    return (flatKey ? flats : sharps)[note % 12];
+    if (name.empty() && note >= 0 && note <= 127)
+    {
+        name = VekNoteInfo::chromaticNoteNames_[note % 12]; // sharps
+        const bool flatKey = currentKey != nullptr && currentKey->getAccidental() < 0;
+        if (flatKey && name.size() == 2)
+            name = std::wstring (1, VekNoteInfo::getSuccessor (name[0])) + L"b"; // C# is Db
+    }
+    return name;
 }
 
 std::wstring VekSpaceModule::chordName (const VekChordValue* chord) const

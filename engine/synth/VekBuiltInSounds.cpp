@@ -5,7 +5,7 @@
 
 std::shared_ptr<VekBuiltInSounds> VekBuiltInSounds::share()
 {
-    static auto& registry = *new VekSharedRegistry<int, VekBuiltInSounds>(); // lives as long as the process
+    static VekSharedRegistry<int, VekBuiltInSounds> registry;
     return registry.share (0, []
     {
         auto* sounds = new VekBuiltInSounds();
