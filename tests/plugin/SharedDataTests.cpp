@@ -26,14 +26,16 @@ namespace
         return *static_cast<VekSpaceModule*> (root->getSpaceModule());
     }
 
-    /** Runs one job per thread, all at once, while this (the message) thread delivers messages. */
-    void onThreads (int count, const std::function<void (int)>& job)
+    /** Runs one job per thread, all at once, this (the message) thread delivering messages
+        meanwhile or not. An instance is made whole before the message thread delivers to it, as
+        a host's wrapper makes it; it may be destroyed while messages are delivered. */
+    void onThreads (int count, bool deliverMeanwhile, const std::function<void (int)>& job)
     {
         std::atomic<int> done { 0 };
         std::vector<std::thread> threads;
         for (int i = 0; i < count; ++i)
             threads.emplace_back ([&, i] { job (i); ++done; });
-        while (done < count)
+        while (deliverMeanwhile && done < count)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         for (auto& t : threads)
             t.join();
@@ -66,9 +68,10 @@ TEST (SharedData, InstancesOnManyThreadsShareWhatNeverChangesAndLeaveNothingBehi
     {
         SCOPED_TRACE (round);
         std::unique_ptr<VekHarmoviaFilter> made[instances];
-        onThreads (instances, [&] (int i)
+        onThreads (instances, false, [&] (int i)
         {
-            made[i] = VekHarmoviaFilter::createAs (juce::AudioProcessor::wrapperType_VST3);
+            // As a host's wrapper makes one (createAs sets JUCE's process-wide wrapper type: not here).
+            made[i].reset (static_cast<VekHarmoviaFilter*> (createPluginFilter()));
             playOneBlock (*made[i]);
         });
 
@@ -84,7 +87,7 @@ TEST (SharedData, InstancesOnManyThreadsShareWhatNeverChangesAndLeaveNothingBehi
             EXPECT_EQ (space.getNoteInfo(), first.getNoteInfo());
         }
 
-        onThreads (instances, [&] (int i) { made[i].reset(); });
+        onThreads (instances, true, [&] (int i) { made[i].reset(); });
         EXPECT_EQ (VekSpaceLayout::countLive(), 0);
         // JUCE's message queue and string pool may keep a little of what passed through them.
         EXPECT_NEAR (heapBytesInUse(), atStart, 64.0 * 1024.0);
