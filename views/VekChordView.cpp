@@ -98,14 +98,10 @@ void VekChordView::refreshPosition (bool force)
         lastFocusedRootCell = space->getLastFocusedRootCell();
     }
     // Named outside the locks: the audio thread takes them every block, and naming allocates.
-    touchedChordName = space->chordName (lastTouchedChord);
-    focusedChordName = space->chordName (lastFocusedChord);
+    touchedChordName = space->chordLabel (lastTouchedChord);
+    focusedChordName = space->chordLabel (lastFocusedChord);
     touchedNoteName = space->rootName (lastTouchedRootCell);
     focusedNoteName = space->rootName (lastFocusedRootCell);
-    // The unison chord is a single note: its note name says it all.
-    for (auto* name : { &touchedChordName, &focusedChordName })
-        if (*name == L"U")
-            name->clear();
     // Notes that pass through (the mouse triggers cells) light their cells: while any is held,
     // "last" names the chord they form.
     if (space->isPassingInputThrough())

@@ -103,10 +103,7 @@ juce::String VekCaptureModule::nameChord (int root, const void* chord) const
     auto* s = space();
     if (s == nullptr)
         return {};
-    auto chordText = s->chordName (static_cast<const VekChordValue*> (chord));
-    if (chordText == L"U")
-        chordText.clear(); // a single note: its name says it all
-    return juce::String (s->noteName (root).c_str()) + juce::String (chordText.c_str());
+    return juce::String (s->noteName (root).c_str()) + juce::String (s->chordLabel (static_cast<const VekChordValue*> (chord)).c_str());
 }
 
 juce::String VekCaptureModule::nameNotes (const std::vector<int>& notes) const

@@ -183,9 +183,7 @@ VekSpaceModule::ChordText VekSpaceModule::nameNotes (const std::vector<int>& not
     if (found.chord != nullptr)
     {
         text.root = spelledNoteName (found.root);
-        text.chord = chordName (found.chord);
-        if (text.chord == L"U")
-            text.chord.clear(); // a single note: its name says it all
+        text.chord = chordLabel (found.chord);
         if (found.bass % 12 != found.root % 12)
             text.chord += L"/" + spelledNoteName (found.bass);
         return text;
@@ -222,6 +220,14 @@ std::wstring VekSpaceModule::spelledNoteName (int note) const
 std::wstring VekSpaceModule::chordName (const VekChordValue* chord) const
 {
     return chord != nullptr ? chord->getDisplayValue() : std::wstring();
+}
+
+std::wstring VekSpaceModule::chordLabel (const VekChordValue* chord) const
+{
+    auto label = chordName (chord);
+    if (label == L"U")
+        label.clear(); // the unison is a single note: its name says it all
+    return label;
 }
 
 std::wstring VekSpaceModule::rootName (const VekCell* cell) const

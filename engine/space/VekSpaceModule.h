@@ -99,6 +99,9 @@ public:
     /** Names for a chord and a root cell read earlier (message thread: the scale and key it
         names notes in change there only), so that callers can name them without a lock. */
     std::wstring chordName (const VekChordValue* chord) const;
+    /** The chord's name as the chord view and the capture show it after a root: none for the
+        unison. */
+    std::wstring chordLabel (const VekChordValue* chord) const;
     std::wstring rootName (const VekCell* cell) const;
     std::wstring noteName (int note) const;
     /** As noteName, and for a note outside the scale the key's sharp or flat name. */
