@@ -54,7 +54,12 @@ done
 # Patched to the server's playback, the plug-in runs in the server's cycle; then jalv is asked to
 # quit as a user would, and must end cleanly.
 jack_connect harmovia:audio_out_1 system:playback_1 || { kill "$jalv_pid"; fail "could not patch jalv's output"; }
-jack_lsp -c 2>/dev/null | grep -A1 "^harmovia:audio_out_1" | grep -q "system:playback_1" || { kill "$jalv_pid"; fail "jalv's output is not patched"; }
+# A loaded server may answer a new client late: the connection is looked for until the deadline.
+SECONDS=0
+until jack_lsp -c 2>/dev/null | sed -n '/^harmovia:audio_out_1$/,/^[^ \t]/p' | grep -q "system:playback_1"; do
+    [ "$SECONDS" -lt "$deadline" ] || { kill "$jalv_pid"; fail "jalv's output is not patched: $(jack_lsp -c 2>&1)"; }
+    sleep 0.1
+done
 kill -0 "$jalv_pid" 2>/dev/null || fail "jalv ended by itself: $(cat "$work/jalv.log")"
 kill -TERM "$jalv_pid"
 wait "$jalv_pid"
