@@ -1,5 +1,6 @@
 // The built-in synth: what making its sound costs, and what a sounding voice costs per sample.
 #include "synth/VekSynth.h"
+#include "SynthResources.h"
 #include <benchmark/benchmark.h>
 
 // Held notes and their releases across the keyboard, the way a chord progression keeps a dozen
@@ -35,3 +36,18 @@ static void BM_SamplerVoices (benchmark::State& state)
 }
 
 BENCHMARK (BM_SamplerVoices)->Iterations (20000)->Unit (benchmark::kMicrosecond);
+
+// Making the built-in sound from its bank: on one thread, and spread over two as the plug-in
+// spreads it on this machine kind. Wall-clock milliseconds.
+static void BM_MakingTheBuiltInSound (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
+        juce::ReferenceCountedArray<juce::SynthesiserSound> made;
+        VekSynth::loadSoundBank (stream, made, nullptr, (int) state.range (0));
+        benchmark::DoNotOptimize (made.size());
+    }
+}
+
+BENCHMARK (BM_MakingTheBuiltInSound)->Arg (1)->Arg (2)->Iterations (10)->UseRealTime()->Unit (benchmark::kMillisecond);

@@ -34,7 +34,9 @@ void VekBuiltInSounds::make()
     try
     {
         juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
-        VekSynth::loadSoundBank (stream, fresh, &cancelled);
+        // One sound an octave, each made apart: spread over the cores, up to four of them.
+        const int threads = juce::jlimit (1, 4, (int) std::thread::hardware_concurrency());
+        VekSynth::loadSoundBank (stream, fresh, &cancelled, threads);
     }
     catch (const std::exception&)
     {

@@ -41,6 +41,13 @@ public:
         return result;
     }
 
+    /** Moves past count numbers, as that many calls of next() would. */
+    void discard (size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            next();
+    }
+
 private:
     static constexpr size_t degree = 31, separation = 3;
     std::array<std::uint32_t, degree> state {};

@@ -1,4 +1,5 @@
 #include "VekSamplerSound.h"
+#include "VekFourSamples.h"
 #include <cmath>
 
 VekSamplerSound::VekSamplerSound (const juce::String& soundName, juce::AudioFormatReader& source, const juce::BigInteger& midiNotes,
@@ -80,7 +81,9 @@ void VekSamplerVoice::startNote (int note, float velocity, juce::SynthesiserSoun
 
 void VekSamplerVoice::stopNote (float, bool allowTailOff)
 {
-    if (allowTailOff)
+    // A sound without a release has no tail: left in release with a step of zero, it would sound
+    // until the voice was taken for another note.
+    if (allowTailOff && releaseDelta < 0.0f)
     {
         inAttack = false;
         inRelease = true;
@@ -113,8 +116,47 @@ void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int sta
     bool attacking = inAttack;
     const bool releasing = inRelease;
 
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    while (i < numSamples)
     {
+        if (numSamples - i >= VekFourSamples::count)
+        {
+            // Four samples at once where neither the loop's end nor the envelope's falls among
+            // them. The positions and levels follow each other as one at a time, so the samples
+            // are the same to the bit.
+            VekFourSamples four;
+            four.position[0] = position;
+            for (int k = 1; k <= VekFourSamples::count; ++k)
+                four.position[k] = four.position[k - 1] + ratio;
+            bool envelopeGoesOn = true;
+            if (attacking || releasing)
+            {
+                const float step = attacking ? attackStep : releaseStep;
+                four.level[0] = gain;
+                for (int k = 1; k <= VekFourSamples::count; ++k)
+                    four.level[k] = four.level[k - 1] + step;
+                // An attack that ends at a sample still plays that sample at its level; a
+                // release that ends at a sample leaves that sample out.
+                for (int k = 1; k <= VekFourSamples::count; ++k)
+                    if (attacking ? k < VekFourSamples::count && ! (four.level[k] < 1.0f) : ! (four.level[k] > 0.0f))
+                        envelopeGoesOn = false;
+            }
+            if (four.position[VekFourSamples::count] <= length && envelopeGoesOn)
+            {
+                four.addTo (inL, inR, left, right, attacking || releasing, outL + i, outR != nullptr ? outR + i : nullptr);
+                i += VekFourSamples::count;
+                position = four.position[VekFourSamples::count];
+                if (attacking || releasing)
+                    gain = four.level[VekFourSamples::count];
+                if (attacking && gain >= 1.0f)
+                {
+                    gain = 1.0f;
+                    attacking = false;
+                }
+                continue;
+            }
+        }
+
         const int p = (int) position;
         const float alpha = (float) (position - p);
         float l = inL[p] * (1.0f - alpha) + inL[p + 1] * alpha;
@@ -154,6 +196,7 @@ void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int sta
         {
             outL[i] += (l + r) * 0.5f;
         }
+        ++i;
 
         position += ratio;
         if (position > length)

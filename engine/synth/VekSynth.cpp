@@ -55,7 +55,7 @@ void VekSynth::AddWaveTableSoundBank (juce::XmlElement* root)
 }
 
 void VekSynth::loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
-                              const std::atomic<bool>* cancelled)
+                              const std::atomic<bool>* cancelled, int threads)
 {
     juce::ZipFile zip (stream);
     if (zip.getNumEntries() < 1)
@@ -72,7 +72,7 @@ void VekSynth::loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedA
     if (type == "sampler")
         loadSamplerSoundBank (*root, zip, out);
     else if (type == "wavetable")
-        loadWaveTableSoundBank (*root, out, cancelled);
+        loadWaveTableSoundBank (*root, out, cancelled, threads);
 }
 
 void VekSynth::loadSamplerSoundBank (const juce::XmlElement& root, juce::ZipFile& zip, juce::ReferenceCountedArray<juce::SynthesiserSound>& out)
@@ -105,7 +105,7 @@ void VekSynth::loadSamplerSoundBank (const juce::XmlElement& root, juce::ZipFile
 }
 
 void VekSynth::loadWaveTableSoundBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
-                                       const std::atomic<bool>* cancelled)
+                                       const std::atomic<bool>* cancelled, int threads)
 {
     auto* list = root.getChildByName ("wavetables");
     if (list == nullptr)
@@ -130,7 +130,7 @@ void VekSynth::loadWaveTableSoundBank (const juce::XmlElement& root, juce::Refer
                     wavetable.setHarmonicAmplitude (harmonic->getIntAttribute ("number", 0), (float) harmonic->getDoubleAttribute ("amplitude", 0.0));
 
         juce::ReferenceCountedArray<juce::SynthesiserSound> generated;
-        wavetable.createSamplerSounds (generated, random, cancelled);
+        wavetable.createSamplerSounds (generated, random, cancelled, threads);
         out.addArray (generated);
     }
 }

@@ -2,6 +2,9 @@
 #include <kissfft/kiss_fftr.h>
 #include <climits>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -11,9 +14,10 @@ namespace
     constexpr double profileLimit = 14.71280603;
 }
 
-VekWavetable::~VekWavetable()
+VekWavetable::Workspace::~Workspace()
 {
-    freeKissFFTState();
+    if (fft != nullptr)
+        kiss_fftr_free (fft);
 }
 
 void VekWavetable::setHarmonicAmplitude (int number, float amplitude)
@@ -77,39 +81,93 @@ float VekWavetable::computeRelativeFrequency (int harmonic, double factor)
 }
 
 void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random,
-                                        const std::atomic<bool>* cancelledFlag)
+                                        const std::atomic<bool>* cancelledFlag, int threads)
 {
     cancelled = cancelledFlag;
     out.clear();
     const auto amplitudes = computeHarmonicAmplitudes (harmonicAmplitudes, baseFunction);
     const float cutoff = 0.4999f * (float) sampleRate;
-    auto addFor = [&] (int note, float trimFrequency)
+
+    // The sounds in their order, each with the random numbers it starts at: one sound takes one
+    // number a bin, so each can be made apart from the others and still take the numbers it
+    // would take made after them.
+    struct Sound
     {
-        if (isCancelled())
-            return;
-        auto copy = amplitudes;
-        trimHarmonicAmplitudesAboveCutOffFrequency (copy, trimFrequency, cutoff);
-        if (auto* sound = createSamplerSound (note, copy, random))
-            out.add (sound);
+        int note;
+        std::vector<float> amplitudes;
+        VekCRandom random;
+        juce::SynthesiserSound::Ptr made;
     };
-    addFor (rootMidiNote, getMidiNoteFrequency (rootMidiNote));
+    std::vector<Sound> sounds;
+    auto add = [&] (int note, float trimFrequency)
+    {
+        auto trimmed = amplitudes;
+        trimHarmonicAmplitudesAboveCutOffFrequency (trimmed, trimFrequency, cutoff);
+        if (trimmed.empty())
+            return; // a sound without partials is left out and takes no numbers
+        sounds.push_back ({ note, std::move (trimmed), random, {} });
+        random.discard ((size_t) (wavetableSize / 2));
+    };
+    add (rootMidiNote, getMidiNoteFrequency (rootMidiNote));
     for (int note = rootMidiNote + 12; note <= 127; note += 12)
-        addFor (note, getMidiNoteFrequency (note + 5));
+        add (note, getMidiNoteFrequency (note + 5));
     for (int note = rootMidiNote - 12; note >= 0; note -= 12)
-        addFor (note, getMidiNoteFrequency (note + 5));
+        add (note, getMidiNoteFrequency (note + 5));
+
+    // Each thread takes the next sound not yet taken, with a workspace of its own.
+    std::atomic<size_t> next { 0 };
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto makeSounds = [&] (Workspace& space)
+    {
+        try
+        {
+            for (size_t i = next++; i < sounds.size() && ! isCancelled(); i = next++)
+                sounds[i].made = createSamplerSound (space, sounds[i].note, sounds[i].amplitudes, sounds[i].random);
+        }
+        catch (...)
+        {
+            const std::lock_guard<std::mutex> lock (failureLock);
+            failure = std::current_exception();
+        }
+    };
+    std::vector<std::unique_ptr<Workspace>> helperSpaces;
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < juce::jmin (threads, (int) sounds.size()); ++t)
+    {
+        try
+        {
+            helperSpaces.push_back (std::make_unique<Workspace>());
+            helpers.emplace_back (makeSounds, std::ref (*helperSpaces.back()));
+        }
+        catch (const std::exception&)
+        {
+            break; // no thread to spare: fewer make them
+        }
+    }
+    makeSounds (workspace);
+    for (auto& helper : helpers)
+        helper.join();
     cancelled = nullptr;
+    if (failure != nullptr)
+        std::rethrow_exception (failure);
+    for (auto& sound : sounds)
+        if (sound.made != nullptr)
+            out.add (sound.made);
 }
 
-juce::SynthesiserSound* VekWavetable::createSamplerSound (int note, const std::vector<float>& amplitudes, VekCRandom& random)
+juce::SynthesiserSound* VekWavetable::createSamplerSound (Workspace& space, int note, const std::vector<float>& amplitudes,
+                                                         VekCRandom& random) const
 {
     if (amplitudes.empty())
         return nullptr;
     juce::BigInteger notes;
     notes.setRange (juce::jmax (0, note - 6), juce::jmin (127, note + 5) - juce::jmax (0, note - 6) + 1, true);
-    padsynthExtendedAlgorithm (wavetableSize, sampleRate, getMidiNoteFrequency (note), bandwidth, bandwidthScale,
-                               relativeFrequencyFactor, (int) amplitudes.size(), amplitudes, random, table);
+    padsynthExtendedAlgorithm (space, wavetableSize, sampleRate, getMidiNoteFrequency (note), bandwidth, bandwidthScale,
+                               relativeFrequencyFactor, (int) amplitudes.size(), amplitudes, random, space.table);
     if (isCancelled())
         return nullptr;
+    const auto& table = space.table;
 
     // Two channels: the table, and the same table half a period later for width; each sample at
     // 16-bit precision, as the sampler plays any bank, and four silent frames after the end.
@@ -135,9 +193,11 @@ float VekWavetable::toSixteenBits (float sample)
 
 // Only the bins where a partial's Gaussian profile is non-zero are visited; the sum is the same
 // as over every bin, because every other bin adds exactly zero.
-void VekWavetable::padsynthExtendedAlgorithm (int size, int rate, double frequency, double bandwidthCents, double scale, double factor,
-                                              int count, const std::vector<float>& amplitudes, VekCRandom& random, std::vector<float>& out)
+void VekWavetable::padsynthExtendedAlgorithm (Workspace& space, int size, int rate, double frequency, double bandwidthCents,
+                                              double scale, double factor, int count, const std::vector<float>& amplitudes,
+                                              VekCRandom& random, std::vector<float>& out) const
 {
+    auto& binAmplitudes = space.binAmplitudes;
     const int half = size / 2;
     binAmplitudes.assign ((size_t) half, 0.0f);
 
@@ -153,36 +213,33 @@ void VekWavetable::padsynthExtendedAlgorithm (int size, int rate, double frequen
         for (int i = first; i < last; ++i)
             binAmplitudes[(size_t) i] += (float) (profile ((double) i / size - fi, bwi) * amplitudes[(size_t) h]);
     }
-    fillSpectrum (size, random);
+    fillSpectrum (space, size, random);
     out.resize ((size_t) size);
     if (isCancelled())
         return; // the caller leaves this sound out
-    kiss_fftri (fft, reinterpret_cast<const kiss_fft_cpx*> (frequencyDomain.data()), out.data());
+    kiss_fftri (space.fft, reinterpret_cast<const kiss_fft_cpx*> (space.frequencyDomain.data()), out.data());
     normalize (out);
 }
 
-void VekWavetable::prepareInverseFFT (int size)
+void VekWavetable::Workspace::prepareInverseFFT (int size)
 {
     if (fft != nullptr && fftSize == size)
         return;
-    freeKissFFTState();
+    if (fft != nullptr)
+        kiss_fftr_free (fft);
     fft = kiss_fftr_alloc (size, 1, nullptr, nullptr);
+    if (fft == nullptr)
+        throw std::bad_alloc();
     fftSize = size;
     numBins = size / 2 + 1;
     frequencyDomain.assign ((size_t) numBins * 2, 0.0f);
 }
 
-void VekWavetable::freeKissFFTState()
+void VekWavetable::fillSpectrum (Workspace& space, int size, VekCRandom& random)
 {
-    if (fft != nullptr)
-        kiss_fftr_free (fft);
-    fft = nullptr;
-    fftSize = numBins = 0;
-}
-
-void VekWavetable::fillSpectrum (int size, VekCRandom& random)
-{
-    prepareInverseFFT (size);
+    space.prepareInverseFFT (size);
+    auto& frequencyDomain = space.frequencyDomain;
+    const auto& binAmplitudes = space.binAmplitudes;
     const int half = size / 2;
     for (int i = 0; i < half; ++i)
     {

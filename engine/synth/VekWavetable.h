@@ -22,7 +22,6 @@ class VekWavetable
 {
 public:
     VekWavetable() = default;
-    ~VekWavetable();
 
     void setNumberOfHarmonics (int count) { harmonicAmplitudes.resize ((size_t) juce::jmax (0, count), 0.0f); }
     /** Ignored for a harmonic number outside the list. */
@@ -36,11 +35,16 @@ public:
     const std::vector<float>& getHarmonicAmplitudes() const { return harmonicAmplitudes; }
 
     /** One sound per octave around the root, empty ones left out. The phases come from random,
-        one number a bin, in the order the sounds are listed. Stops within a couple of milliseconds
-        once cancelled is set, leaving out the sound it was making. */
+        one number a bin, in the order the sounds are listed; the sounds are made side by side on
+        up to `threads` threads (this one included) and are the same however many there are.
+        Stops within a couple of milliseconds once cancelled is set, leaving out the sounds it was
+        making. */
     void createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random,
-                              const std::atomic<bool>* cancelled = nullptr);
-    juce::SynthesiserSound* createSamplerSound (int note, const std::vector<float>& amplitudes, VekCRandom& random);
+                              const std::atomic<bool>* cancelled = nullptr, int threads = 1);
+    juce::SynthesiserSound* createSamplerSound (int note, const std::vector<float>& amplitudes, VekCRandom& random)
+    {
+        return createSamplerSound (workspace, note, amplitudes, random);
+    }
 
     static float getMidiNoteFrequency (int note);
     static std::vector<float> computeHarmonicAmplitudes (const std::vector<float>& harmonics, VekBaseFunctionEnums base);
@@ -50,17 +54,38 @@ public:
     static float computeRelativeFrequency (int harmonic, double factor);
 
     void padsynthExtendedAlgorithm (int size, int rate, double frequency, double bandwidthCents, double scale, double factor,
-                                    int count, const std::vector<float>& amplitudes, VekCRandom& random, std::vector<float>& out);
+                                    int count, const std::vector<float>& amplitudes, VekCRandom& random, std::vector<float>& out)
+    {
+        padsynthExtendedAlgorithm (workspace, size, rate, frequency, bandwidthCents, scale, factor, count, amplitudes, random, out);
+    }
 
     /** A sample as a 16-bit file stores it and a reader gives it back (JUCE's WAV writer and reader). */
     static float toSixteenBits (float sample);
 
 private:
-    void prepareInverseFFT (int size);
-    void freeKissFFTState();
+    /** What making one sound takes besides its description: the inverse FFT and the buffers,
+        reused from one sound to the next. One for each thread making sounds. */
+    struct Workspace
+    {
+        Workspace() = default;
+        Workspace (const Workspace&) = delete;
+        Workspace& operator= (const Workspace&) = delete;
+        ~Workspace();
+        void prepareInverseFFT (int size);
+
+        kiss_fftr_state* fft = nullptr;
+        std::vector<float> frequencyDomain; // interleaved complex bins
+        std::vector<float> binAmplitudes, table;
+        int numBins = 0, fftSize = 0;
+    };
+
+    juce::SynthesiserSound* createSamplerSound (Workspace& space, int note, const std::vector<float>& amplitudes, VekCRandom& random) const;
+    void padsynthExtendedAlgorithm (Workspace& space, int size, int rate, double frequency, double bandwidthCents, double scale,
+                                    double factor, int count, const std::vector<float>& amplitudes, VekCRandom& random,
+                                    std::vector<float>& out) const;
     /** Random phases for the spectrum's bins: every bin takes a number, so the sequence does not
         depend on where partials lie, but only bins with an amplitude take a sine and cosine. */
-    void fillSpectrum (int size, VekCRandom& random);
+    static void fillSpectrum (Workspace& space, int size, VekCRandom& random);
     static void normalize (std::vector<float>& samples);
 
     juce::String name;
@@ -71,10 +96,7 @@ private:
     bool isCancelled() const { return cancelled != nullptr && cancelled->load(); }
 
     const std::atomic<bool>* cancelled = nullptr;
-    kiss_fftr_state* fft = nullptr;
-    std::vector<float> frequencyDomain; // interleaved complex bins
-    std::vector<float> binAmplitudes, table; // reused from one sound to the next
-    int numBins = 0, fftSize = 0;
+    Workspace workspace; // this thread's
     int sampleRate = 44100;
     int wavetableSize = 262144;
     VekBaseFunctionEnums baseFunction = BaseSine;

@@ -1,5 +1,6 @@
 #include "synth/VekSynthModule.h"
 #include "synth/VekWavetable.h"
+#include "SynthResources.h"
 #include "InstrumentFixture.h"
 #include "AudioAnalysis.h"
 #include <cmath>
@@ -247,6 +248,12 @@ TEST (Synth, VoicesRampInReleaseOutAndLoop)
     EXPECT_EQ (release[4], 0.0f);
     EXPECT_EQ (release[5], 0.0f);
 
+    // Without a release the note-off ends the note at once instead of leaving it sounding.
+    auto noRelease = play (soundFrom (ones, 0.0, 0.0, true).get(), 8, 3);
+    EXPECT_NEAR (noRelease[2], 1.0f, 1e-6f);
+    EXPECT_EQ (noRelease[3], 0.0f);
+    EXPECT_EQ (noRelease[7], 0.0f);
+
     // A ramp that loops: after passing its length the position starts again at 0.
     std::vector<float> ramp;
     for (int i = 0; i < 8; ++i)
@@ -370,18 +377,33 @@ TEST (Synth, TheGeneratedSamplesStayTheSameSampleForSample)
     };
     std::rand(); // the host's own use of the C library's random numbers must not change the sound
 
-    const auto builtIn = VekBuiltInSounds::share();
-    const auto& sounds = builtIn->waitForSounds();
-    ASSERT_EQ (sounds.size(), (int) std::size (expected));
-    for (int i = 0; i < sounds.size(); ++i)
+    auto check = [&] (const juce::ReferenceCountedArray<juce::SynthesiserSound>& sounds)
     {
-        auto* sound = dynamic_cast<VekSamplerSound*> (sounds[i].get());
-        ASSERT_NE (sound, nullptr);
-        ASSERT_NE (sound->getAudioData(), nullptr);
-        EXPECT_EQ (sound->getMidiRootNote(), expected[i].root);
-        EXPECT_EQ (sound->getAudioData()->getNumChannels(), 2);
-        EXPECT_EQ (sound->getAudioData()->getNumSamples(), sound->getLength() + 4) << "four silent guard frames for interpolation";
-        EXPECT_EQ (fingerprint (*sound), expected[i].fingerprint) << "root " << expected[i].root;
+        ASSERT_EQ (sounds.size(), (int) std::size (expected));
+        for (int i = 0; i < sounds.size(); ++i)
+        {
+            auto* sound = dynamic_cast<VekSamplerSound*> (sounds[i].get());
+            ASSERT_NE (sound, nullptr);
+            ASSERT_NE (sound->getAudioData(), nullptr);
+            EXPECT_EQ (sound->getMidiRootNote(), expected[i].root);
+            EXPECT_EQ (sound->getAudioData()->getNumChannels(), 2);
+            EXPECT_EQ (sound->getAudioData()->getNumSamples(), sound->getLength() + 4) << "four silent guard frames for interpolation";
+            EXPECT_EQ (fingerprint (*sound), expected[i].fingerprint) << "root " << expected[i].root;
+        }
+    };
+    {
+        SCOPED_TRACE ("the process's shared sound");
+        const auto builtIn = VekBuiltInSounds::share();
+        check (builtIn->waitForSounds());
+    }
+    // The octaves are made side by side; one thread, or a number that does not divide them, makes the same.
+    for (int threads : { 1, 3 })
+    {
+        SCOPED_TRACE (std::to_string (threads) + " threads");
+        juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
+        juce::ReferenceCountedArray<juce::SynthesiserSound> made;
+        VekSynth::loadSoundBank (stream, made, nullptr, threads);
+        check (made);
     }
 }
 
@@ -415,5 +437,79 @@ TEST (Synth, EveryNoteSoundsInTheFirstBlockOfANewSynth)
         }
         EXPECT_EQ ((int) heard.size(), 60) << "from note " << firstNote;
         EXPECT_GT (audio.getMagnitude (0, 256), 0.01f);
+    }
+}
+
+namespace
+{
+    /** A sound of `length` frames of noise (one or two channels) that plays every note, rooted at 69. */
+    juce::ReferenceCountedObjectPtr<VekSamplerSound> noiseSound (int channels, int length, double attack, double release, bool loop)
+    {
+        auto frames = std::make_unique<juce::AudioBuffer<float>> (channels, length + VekSamplerSound::guardFrames);
+        frames->clear();
+        juce::Random random (channels * 1000 + length);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < length; ++i)
+                frames->setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+        juce::BigInteger notes;
+        notes.setRange (0, 128, true);
+        return new VekSamplerSound ("noise", std::move (frames), length, notes, 69, 1000.0, attack, release, loop);
+    }
+}
+
+// The voice renders four samples at a time where it can. A voice given one sample per call never
+// can, so it shows what the samples must be, to the bit: across attacks, releases, loop ends and
+// ends of one-shot sounds that fall anywhere among four samples, mono and stereo in and out.
+TEST (Synth, FourSamplesAtATimeAreTheSamplesOfOneAtATime)
+{
+    struct Case { const char* what; int soundChannels, outputChannels, note; double attack, release; bool loop; int noteOff, start, samples; };
+    const Case cases[] = {
+        { "stereo, a little sharp", 2, 2, 70, 0.0131, 0.0217, true, 150, 0, 400 },
+        { "a mono sound an octave down", 1, 2, 57, 0.0093, 0.0411, true, 203, 0, 400 },
+        { "to a mono output", 2, 1, 75, 0.0057, 0.0129, true, 97, 0, 300 },
+        { "a one-shot sound ends among four", 2, 2, 64, 0.0, 0.05, false, -1, 0, 300 },
+        { "far above the root: the loop ends every few samples", 2, 2, 101, 0.0, 0.0333, true, 120, 0, 300 },
+        { "from an odd start, an odd count", 2, 2, 66, 0.0211, 0.0177, true, 181, 3, 397 },
+        { "no envelope at all", 1, 1, 72, 0.0, 0.0, true, 250, 1, 299 },
+    };
+    for (const auto& c : cases)
+    for (int shift = 0; shift < 4; ++shift) // every place among four for the attack's and the release's ends
+    {
+        SCOPED_TRACE (std::string (c.what) + ", shifted by " + std::to_string (shift));
+        auto render = [&] (bool oneAtATime)
+        {
+            juce::Synthesiser synth;
+            synth.setMinimumRenderingSubdivisionSize (1, true); // the note-off at its own sample either way
+            synth.addVoice (new VekSamplerVoice());
+            synth.addSound (noiseSound (c.soundChannels, 37, c.attack * (1.0 + 0.11 * shift), c.release, c.loop).get());
+            synth.setCurrentPlaybackSampleRate (1000.0);
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, c.note, 0.7f), c.start);
+            if (c.noteOff >= 0)
+                midi.addEvent (juce::MidiMessage::noteOff (1, c.note), c.start + c.noteOff + shift);
+            juce::AudioBuffer<float> out (c.outputChannels, c.start + c.samples);
+            out.clear();
+            if (oneAtATime)
+                for (int i = c.start; i < c.start + c.samples; ++i)
+                {
+                    juce::MidiBuffer now; // a block's buffer holds that block's events only
+                    now.addEvents (midi, i, 1, 0);
+                    synth.renderNextBlock (out, now, i, 1);
+                }
+            else
+                synth.renderNextBlock (out, midi, c.start, c.samples);
+            return out;
+        };
+        const auto expected = render (true), actual = render (false);
+        bool sounded = false;
+        for (int ch = 0; ch < c.outputChannels; ++ch)
+            for (int i = 0; i < expected.getNumSamples(); ++i)
+            {
+                sounded = sounded || expected.getSample (ch, i) != 0.0f;
+                ASSERT_EQ (std::memcmp (expected.getReadPointer (ch, i), actual.getReadPointer (ch, i), sizeof (float)), 0)
+                    << "channel " << ch << ", sample " << i << ": " << expected.getSample (ch, i) << " one at a time, "
+                    << actual.getSample (ch, i) << " four at a time";
+            }
+        EXPECT_TRUE (sounded);
     }
 }
