@@ -1,6 +1,7 @@
 // The processor as a host runs it: how long an instance takes to start, what it costs in memory,
 // and what one audio block costs, on average and at worst.
 #include "SongInstance.h"
+#include "synth/VekBuiltInSounds.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <algorithm>
@@ -166,6 +167,9 @@ static void BM_AudioBlock (benchmark::State& state)
     const double sampleRate = 48000.0;
     const double blockDuration = blockSize / sampleRate;
     const int blocks = (int) state.range (0);
+    // With 1, the built-in sound is kept between the runs, as in a host where another instance
+    // holds it; with 0 each run's instance makes it afresh, and its first blocks read it cold.
+    const auto keptSound = state.range (1) != 0 ? VekBuiltInSounds::share() : nullptr;
     for (auto _ : state)
     {
         std::vector<SongRun> runs;
@@ -192,4 +196,4 @@ BENCHMARK (BM_FirstInstance)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_FirstSound)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_NextInstance)->Iterations (20)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_MemoryPerInstance)->Iterations (1);
-BENCHMARK (BM_AudioBlock)->Arg (100000)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_AudioBlock)->Args ({ 100000, 0 })->Args ({ 100000, 1 })->Iterations (1)->Unit (benchmark::kMillisecond);

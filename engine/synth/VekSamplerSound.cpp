@@ -124,30 +124,29 @@ void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int sta
             // Four samples at once where neither the loop's end nor the envelope's falls among
             // them. The positions and levels follow each other as one at a time, so the samples
             // are the same to the bit.
-            VekFourSamples four;
-            four.position[0] = position;
-            for (int k = 1; k <= VekFourSamples::count; ++k)
-                four.position[k] = four.position[k - 1] + ratio;
+            const double p1 = position + ratio, p2 = p1 + ratio, p3 = p2 + ratio, after = p3 + ratio;
+            VekFourSamples::Levels levels { 1.0f, 1.0f, 1.0f, 1.0f };
+            float levelAfter = gain;
             bool envelopeGoesOn = true;
             if (attacking || releasing)
             {
                 const float step = attacking ? attackStep : releaseStep;
-                four.level[0] = gain;
-                for (int k = 1; k <= VekFourSamples::count; ++k)
-                    four.level[k] = four.level[k - 1] + step;
+                levels = { gain, gain + step, 0.0f, 0.0f };
+                levels.g2 = levels.g1 + step;
+                levels.g3 = levels.g2 + step;
+                levelAfter = levels.g3 + step;
                 // An attack that ends at a sample still plays that sample at its level; a
                 // release that ends at a sample leaves that sample out.
-                for (int k = 1; k <= VekFourSamples::count; ++k)
-                    if (attacking ? k < VekFourSamples::count && ! (four.level[k] < 1.0f) : ! (four.level[k] > 0.0f))
-                        envelopeGoesOn = false;
+                envelopeGoesOn = attacking ? levels.g1 < 1.0f && levels.g2 < 1.0f && levels.g3 < 1.0f
+                                           : levels.g1 > 0.0f && levels.g2 > 0.0f && levels.g3 > 0.0f && levelAfter > 0.0f;
             }
-            if (four.position[VekFourSamples::count] <= length && envelopeGoesOn)
+            if (after <= length && envelopeGoesOn)
             {
-                four.addTo (inL, inR, left, right, attacking || releasing, outL + i, outR != nullptr ? outR + i : nullptr);
+                VekFourSamples::add (inL, inR, { position, p1, p2, p3 }, levels, left, right, outL + i,
+                                     outR != nullptr ? outR + i : nullptr);
                 i += VekFourSamples::count;
-                position = four.position[VekFourSamples::count];
-                if (attacking || releasing)
-                    gain = four.level[VekFourSamples::count];
+                position = after;
+                gain = levelAfter;
                 if (attacking && gain >= 1.0f)
                 {
                     gain = 1.0f;
