@@ -45,7 +45,8 @@ static void BM_MakingTheBuiltInSound (benchmark::State& state)
     {
         juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
         juce::ReferenceCountedArray<juce::SynthesiserSound> made;
-        VekSynth::loadSoundBank (stream, made, nullptr, (int) state.range (0));
+        const std::atomic<int> threads { (int) state.range (0) };
+        VekSynth::loadSoundBank (stream, made, nullptr, &threads);
         benchmark::DoNotOptimize (made.size());
     }
 }

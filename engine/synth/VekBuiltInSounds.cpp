@@ -34,9 +34,7 @@ void VekBuiltInSounds::make()
     try
     {
         juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
-        // One sound an octave, each made apart: spread over the cores, up to four of them.
-        const int threads = juce::jlimit (1, 4, (int) std::thread::hardware_concurrency());
-        VekSynth::loadSoundBank (stream, fresh, &cancelled, threads);
+        VekSynth::loadSoundBank (stream, fresh, &cancelled, &threadsWanted);
     }
     catch (const std::exception&)
     {
@@ -50,6 +48,9 @@ void VekBuiltInSounds::make()
 
 const VekBuiltInSounds::Sounds& VekBuiltInSounds::waitForSounds()
 {
+    // Whoever waits wants the sound soon: from now on its octaves are made side by side, on
+    // up to four cores.
+    threadsWanted = juce::jlimit (1, 4, (int) std::thread::hardware_concurrency());
     std::unique_lock<std::mutex> lock (mutex);
     if (! made && ! maker.joinable() && ! makingHere)
     {

@@ -55,7 +55,7 @@ void VekSynth::AddWaveTableSoundBank (juce::XmlElement* root)
 }
 
 void VekSynth::loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
-                              const std::atomic<bool>* cancelled, int threads)
+                              const std::atomic<bool>* cancelled, const std::atomic<int>* threads)
 {
     juce::ZipFile zip (stream);
     if (zip.getNumEntries() < 1)
@@ -105,7 +105,7 @@ void VekSynth::loadSamplerSoundBank (const juce::XmlElement& root, juce::ZipFile
 }
 
 void VekSynth::loadWaveTableSoundBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
-                                       const std::atomic<bool>* cancelled, int threads)
+                                       const std::atomic<bool>* cancelled, const std::atomic<int>* threads)
 {
     auto* list = root.getChildByName ("wavetables");
     if (list == nullptr)

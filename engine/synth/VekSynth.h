@@ -28,13 +28,14 @@ public:
     void AddSamplerSoundBank (juce::XmlElement* root, juce::ZipFile* zip);
     void AddWaveTableSoundBank (juce::XmlElement* root);
 
-    /** Builds the sounds of a zipped bank without adding them anywhere, generated sounds on up
-        to `threads` threads; stops early, with what it has, once cancelled is set. */
+    /** Builds the sounds of a zipped bank without adding them anywhere, generated sounds on as
+        many threads as `threads` holds (see VekWavetable::createSamplerSounds); stops early,
+        with what it has, once cancelled is set. */
     static void loadSoundBank (juce::InputStream& stream, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
-                               const std::atomic<bool>* cancelled = nullptr, int threads = 1);
+                               const std::atomic<bool>* cancelled = nullptr, const std::atomic<int>* threads = nullptr);
     static void loadSamplerSoundBank (const juce::XmlElement& root, juce::ZipFile& zip, juce::ReferenceCountedArray<juce::SynthesiserSound>& out);
     static void loadWaveTableSoundBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
-                                        const std::atomic<bool>* cancelled = nullptr, int threads = 1);
+                                        const std::atomic<bool>* cancelled = nullptr, const std::atomic<int>* threads = nullptr);
 
 private:
     void addSounds (const juce::ReferenceCountedArray<juce::SynthesiserSound>& sounds);

@@ -81,7 +81,7 @@ float VekWavetable::computeRelativeFrequency (int harmonic, double factor)
 }
 
 void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random,
-                                        const std::atomic<bool>* cancelledFlag, int threads)
+                                        const std::atomic<bool>* cancelledFlag, const std::atomic<int>* threads)
 {
     cancelled = cancelledFlag;
     out.clear();
@@ -118,12 +118,19 @@ void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::Synthe
     std::atomic<size_t> next { 0 };
     std::exception_ptr failure;
     std::mutex failureLock;
-    auto makeSounds = [&] (Workspace& space)
+    auto makeNext = [&] (Workspace& space) // false once none is left
+    {
+        const size_t i = next++;
+        if (i >= sounds.size() || isCancelled())
+            return false;
+        sounds[i].made = createSamplerSound (space, sounds[i].note, sounds[i].amplitudes, sounds[i].random);
+        return true;
+    };
+    auto keepingFailure = [&] (auto&& making)
     {
         try
         {
-            for (size_t i = next++; i < sounds.size() && ! isCancelled(); i = next++)
-                sounds[i].made = createSamplerSound (space, sounds[i].note, sounds[i].amplitudes, sounds[i].random);
+            making();
         }
         catch (...)
         {
@@ -131,21 +138,36 @@ void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::Synthe
             failure = std::current_exception();
         }
     };
+    auto help = [&] (Workspace& space) { keepingFailure ([&] { while (makeNext (space)) {} }); };
+
+    // Before each of its sounds this thread starts the helpers asked for since: one that waits
+    // for the sounds asks for more, while a making nobody waits for (a host's scan) stays on one
+    // core.
     std::vector<std::unique_ptr<Workspace>> helperSpaces;
     std::vector<std::thread> helpers;
-    for (int t = 1; t < juce::jmin (threads, (int) sounds.size()); ++t)
+    bool mayStartMore = true;
+    auto startHelpersAskedFor = [&]
     {
-        try
+        const int asked = juce::jmin (threads != nullptr ? threads->load() : 1, (int) sounds.size());
+        while (mayStartMore && (int) helpers.size() + 1 < asked)
         {
-            helperSpaces.push_back (std::make_unique<Workspace>());
-            helpers.emplace_back (makeSounds, std::ref (*helperSpaces.back()));
+            try
+            {
+                helperSpaces.push_back (std::make_unique<Workspace>());
+                helpers.emplace_back (help, std::ref (*helperSpaces.back()));
+            }
+            catch (const std::exception&)
+            {
+                mayStartMore = false; // no thread to spare: fewer make them
+            }
         }
-        catch (const std::exception&)
-        {
-            break; // no thread to spare: fewer make them
-        }
-    }
-    makeSounds (workspace);
+    };
+    keepingFailure ([&]
+    {
+        do
+            startHelpersAskedFor();
+        while (makeNext (workspace));
+    });
     for (auto& helper : helpers)
         helper.join();
     cancelled = nullptr;

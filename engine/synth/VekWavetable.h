@@ -35,12 +35,13 @@ public:
     const std::vector<float>& getHarmonicAmplitudes() const { return harmonicAmplitudes; }
 
     /** One sound per octave around the root, empty ones left out. The phases come from random,
-        one number a bin, in the order the sounds are listed; the sounds are made side by side on
-        up to `threads` threads (this one included) and are the same however many there are.
+        one number a bin, in the order the sounds are listed. The sounds are made side by side on
+        as many threads as `threads` holds (this one included; one without it), read again before
+        each sound so that it may grow meanwhile; they are the same however many there are.
         Stops within a couple of milliseconds once cancelled is set, leaving out the sounds it was
         making. */
     void createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random,
-                              const std::atomic<bool>* cancelled = nullptr, int threads = 1);
+                              const std::atomic<bool>* cancelled = nullptr, const std::atomic<int>* threads = nullptr);
     juce::SynthesiserSound* createSamplerSound (int note, const std::vector<float>& amplitudes, VekCRandom& random)
     {
         return createSamplerSound (workspace, note, amplitudes, random);

@@ -402,7 +402,8 @@ TEST (Synth, TheGeneratedSamplesStayTheSameSampleForSample)
         SCOPED_TRACE (std::to_string (threads) + " threads");
         juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
         juce::ReferenceCountedArray<juce::SynthesiserSound> made;
-        VekSynth::loadSoundBank (stream, made, nullptr, threads);
+        const std::atomic<int> threadCount { threads };
+        VekSynth::loadSoundBank (stream, made, nullptr, &threadCount);
         check (made);
     }
 }
