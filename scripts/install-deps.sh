@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config ccache
   juce-modules-source fst-dev libkissfft-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev
   libgl1-mesa-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libxcomposite-dev libxtst-dev

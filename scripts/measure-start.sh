@@ -13,6 +13,8 @@ standalone=build/harmovia_artefacts/Release/Standalone/harmovia
 for tool in "$bench" "$render" "$standalone"; do
     [ -x "$tool" ] || { echo "missing $tool: build first (bash scripts/run-tests.sh)" >&2; exit 1; }
 done
+# The window is found with xdotool: without it every start would look instant.
+command -v xdotool >/dev/null || { echo "missing xdotool: bash scripts/install-deps.sh installs it" >&2; exit 1; }
 
 # median, least and most of the numbers on standard input
 summary() { sort -g | awk '{ v[NR] = $1 } END { printf "%.4g (%.4g .. %.4g)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
