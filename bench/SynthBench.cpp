@@ -37,8 +37,8 @@ static void BM_SamplerVoices (benchmark::State& state)
 
 BENCHMARK (BM_SamplerVoices)->Iterations (20000)->Unit (benchmark::kMicrosecond);
 
-// Making the built-in sound from its bank: on one thread, and spread over two as the plug-in
-// spreads it on this machine kind. Wall-clock milliseconds.
+// Making the built-in sound from its bank: on one thread, and on two, as the plug-in makes it
+// on a machine of two cores once a synth waits for it. Wall-clock milliseconds.
 static void BM_MakingTheBuiltInSound (benchmark::State& state)
 {
     for (auto _ : state)

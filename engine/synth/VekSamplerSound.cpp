@@ -121,9 +121,10 @@ void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int sta
     {
         if (numSamples - i >= VekFourSamples::count)
         {
-            // Four samples at once where neither the loop's end nor the envelope's falls among
-            // them. The positions and levels follow each other as one at a time, so the samples
-            // are the same to the bit.
+            // Four samples at once where the loop's end does not fall among them, nor the
+            // envelope's (an attack may end at the fourth, which still plays at its level; a
+            // release that ends at a sample leaves that sample out). The positions and levels
+            // follow each other as one at a time, so the samples are the same to the bit.
             const double p1 = position + ratio, p2 = p1 + ratio, p3 = p2 + ratio, after = p3 + ratio;
             VekFourSamples::Levels levels { 1.0f, 1.0f, 1.0f, 1.0f };
             float levelAfter = gain;
@@ -135,8 +136,6 @@ void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int sta
                 levels.g2 = levels.g1 + step;
                 levels.g3 = levels.g2 + step;
                 levelAfter = levels.g3 + step;
-                // An attack that ends at a sample still plays that sample at its level; a
-                // release that ends at a sample leaves that sample out.
                 envelopeGoesOn = attacking ? levels.g1 < 1.0f && levels.g2 < 1.0f && levels.g3 < 1.0f
                                            : levels.g1 > 0.0f && levels.g2 > 0.0f && levels.g3 > 0.0f && levelAfter > 0.0f;
             }

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 #include <exception>
-#include <mutex>
 #include <thread>
 
 namespace
@@ -106,7 +105,7 @@ void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::Synthe
         if (trimmed.empty())
             return; // a sound without partials is left out and takes no numbers
         sounds.push_back ({ note, std::move (trimmed), random, {} });
-        random.discard ((size_t) (wavetableSize / 2));
+        random.discard ((size_t) juce::jmax (0, wavetableSize / 2));
     };
     add (rootMidiNote, getMidiNoteFrequency (rootMidiNote));
     for (int note = rootMidiNote + 12; note <= 127; note += 12)
@@ -116,12 +115,12 @@ void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::Synthe
 
     // Each thread takes the next sound not yet taken, with a workspace of its own.
     std::atomic<size_t> next { 0 };
-    std::exception_ptr failure;
-    std::mutex failureLock;
+    std::atomic<bool> failed { false };
+    std::exception_ptr failure; // the first failure's, written by the thread that set failed
     auto makeNext = [&] (Workspace& space) // false once none is left
     {
         const size_t i = next++;
-        if (i >= sounds.size() || isCancelled())
+        if (i >= sounds.size() || isCancelled() || failed)
             return false;
         sounds[i].made = createSamplerSound (space, sounds[i].note, sounds[i].amplitudes, sounds[i].random);
         return true;
@@ -134,27 +133,38 @@ void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::Synthe
         }
         catch (...)
         {
-            const std::lock_guard<std::mutex> lock (failureLock);
-            failure = std::current_exception();
+            if (! failed.exchange (true))
+                failure = std::current_exception();
         }
     };
     auto help = [&] (Workspace& space) { keepingFailure ([&] { while (makeNext (space)) {} }); };
 
     // Before each of its sounds this thread starts the helpers asked for since: one that waits
     // for the sounds asks for more, while a making nobody waits for (a host's scan) stays on one
-    // core.
+    // core. Helpers are joined however this ends.
     std::vector<std::unique_ptr<Workspace>> helperSpaces;
-    std::vector<std::thread> helpers;
+    struct Helpers
+    {
+        std::vector<std::thread> threads;
+        void joinAll()
+        {
+            for (auto& thread : threads)
+                if (thread.joinable())
+                    thread.join();
+        }
+        ~Helpers() { joinAll(); }
+    } helpers;
     bool mayStartMore = true;
     auto startHelpersAskedFor = [&]
     {
-        const int asked = juce::jmin (threads != nullptr ? threads->load() : 1, (int) sounds.size());
-        while (mayStartMore && (int) helpers.size() + 1 < asked)
+        const size_t untaken = sounds.size() - juce::jmin (next.load(), sounds.size());
+        const int asked = juce::jmin (threads != nullptr ? threads->load() : 1, (int) untaken);
+        while (mayStartMore && (int) helpers.threads.size() + 1 < asked)
         {
             try
             {
                 helperSpaces.push_back (std::make_unique<Workspace>());
-                helpers.emplace_back (help, std::ref (*helperSpaces.back()));
+                helpers.threads.emplace_back (help, std::ref (*helperSpaces.back()));
             }
             catch (const std::exception&)
             {
@@ -168,8 +178,7 @@ void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::Synthe
             startHelpersAskedFor();
         while (makeNext (workspace));
     });
-    for (auto& helper : helpers)
-        helper.join();
+    helpers.joinAll();
     cancelled = nullptr;
     if (failure != nullptr)
         std::rethrow_exception (failure);

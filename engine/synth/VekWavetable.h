@@ -97,7 +97,7 @@ private:
     bool isCancelled() const { return cancelled != nullptr && cancelled->load(); }
 
     const std::atomic<bool>* cancelled = nullptr;
-    Workspace workspace; // this thread's
+    Workspace workspace; // the calling thread's
     int sampleRate = 44100;
     int wavetableSize = 262144;
     VekBaseFunctionEnums baseFunction = BaseSine;

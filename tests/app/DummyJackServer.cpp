@@ -31,7 +31,7 @@ DummyJackServer::DummyJackServer() : name ("harmovia-test-" + juce::String (getp
             dup2 (out, 1);
             dup2 (out, 2);
         }
-        execlp ("jackd", "jackd", "-n", name.toRawUTF8(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256", (char*) nullptr);
+        execlp ("jackd", "jackd", "-n", name.toRawUTF8(), "--no-realtime", "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "256", (char*) nullptr);
         _exit (127);
     }
 }

@@ -7,7 +7,7 @@ set -u
 app="$1"
 server="harmovia-app-$$"
 home="$(mktemp -d)"
-jackd -n "$server" --no-realtime -d dummy -r 48000 -p 256 >"$home/jackd.log" 2>&1 &
+jackd -n "$server" --no-realtime -t 10000 -d dummy -r 48000 -p 256 >"$home/jackd.log" 2>&1 &
 jackd_pid=$!
 app_pid=""
 cleanup() {

@@ -33,7 +33,7 @@ echo "lv2info reads the bundle"
 
 # Each wait below is for its condition; the deadline (seconds) only guards against a hang.
 deadline=120
-jackd -n "$server" --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd -n "$server" --no-realtime -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
 export JACK_DEFAULT_SERVER="$server"
 SECONDS=0
