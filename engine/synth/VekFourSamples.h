@@ -12,6 +12,11 @@
 namespace VekFourSamples
 {
     constexpr int count = 4;
+#if defined(__SSE2__)
+    constexpr bool available = true;
+#else
+    constexpr bool available = false; // the voice plays one sample at a time
+#endif
 
     /** Where in the sound the four samples are read. */
     struct Positions { double p0, p1, p2, p3; };
@@ -38,14 +43,15 @@ namespace VekFourSamples
 
     /** Adds the four samples of a sound (right channel optional: then the left one is used) to
         the output (right channel optional: then the mean of both goes to the left). Each frame
-        read and the one after it must lie within the sound's frames and guard frames. */
+        read and the one after it must lie within the sound's frames and guard frames. Called only
+        where `available`. */
     inline void add (const float* inL, const float* inR, Positions at, Levels levels, float leftGain, float rightGain,
                      float* outL, float* outR)
     {
+#if defined(__SSE2__)
         const int frame[count] = { (int) at.p0, (int) at.p1, (int) at.p2, (int) at.p3 };
         const float alpha[count] = { (float) (at.p0 - frame[0]), (float) (at.p1 - frame[1]),
                                      (float) (at.p2 - frame[2]), (float) (at.p3 - frame[3]) };
-#if defined(__SSE2__)
         const __m128 fraction = _mm_setr_ps (alpha[0], alpha[1], alpha[2], alpha[3]);
         const __m128 rest = _mm_sub_ps (_mm_set1_ps (1.0f), fraction);
         const __m128 leftSound = interpolate (inL, frame, fraction, rest);
@@ -63,22 +69,7 @@ namespace VekFourSamples
             _mm_storeu_ps (outL, _mm_add_ps (_mm_loadu_ps (outL), _mm_mul_ps (_mm_add_ps (l, r), _mm_set1_ps (0.5f))));
         }
 #else
-        const float level[count] = { levels.g0, levels.g1, levels.g2, levels.g3 };
-        for (int k = 0; k < count; ++k)
-        {
-            const float l = inL[frame[k]] * (1.0f - alpha[k]) + inL[frame[k] + 1] * alpha[k];
-            const float r = inR != nullptr ? inR[frame[k]] * (1.0f - alpha[k]) + inR[frame[k] + 1] * alpha[k] : l;
-            const float left = l * leftGain * level[k], right = r * rightGain * level[k];
-            if (outR != nullptr)
-            {
-                outL[k] += left;
-                outR[k] += right;
-            }
-            else
-            {
-                outL[k] += (left + right) * 0.5f;
-            }
-        }
+        (void) inL, (void) inR, (void) at, (void) levels, (void) leftGain, (void) rightGain, (void) outL, (void) outR;
 #endif
     }
 }

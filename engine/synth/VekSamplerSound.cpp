@@ -119,7 +119,7 @@ void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int sta
     int i = 0;
     while (i < numSamples)
     {
-        if (numSamples - i >= VekFourSamples::count)
+        if (VekFourSamples::available && numSamples - i >= VekFourSamples::count)
         {
             // Four samples at once where the loop's end does not fall among them, nor the
             // envelope's (an attack may end at the fourth, which still plays at its level; a

@@ -42,10 +42,6 @@ public:
         making. */
     void createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random,
                               const std::atomic<bool>* cancelled = nullptr, const std::atomic<int>* threads = nullptr);
-    juce::SynthesiserSound* createSamplerSound (int note, const std::vector<float>& amplitudes, VekCRandom& random)
-    {
-        return createSamplerSound (workspace, note, amplitudes, random);
-    }
 
     static float getMidiNoteFrequency (int note);
     static std::vector<float> computeHarmonicAmplitudes (const std::vector<float>& harmonics, VekBaseFunctionEnums base);
