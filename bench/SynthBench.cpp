@@ -1,5 +1,6 @@
 // The built-in synth: what making its sound costs, and what a sounding voice costs per sample.
 #include "synth/VekSynth.h"
+#include "synth/VekSoundTables.h"
 #include "SynthResources.h"
 #include <benchmark/benchmark.h>
 
@@ -37,9 +38,9 @@ static void BM_SamplerVoices (benchmark::State& state)
 
 BENCHMARK (BM_SamplerVoices)->Iterations (20000)->Unit (benchmark::kMicrosecond);
 
-// Making the built-in sound from its bank: on one thread, and on two, as the plug-in makes it
-// on a machine of two cores once a synth waits for it. Wall-clock milliseconds.
-static void BM_MakingTheBuiltInSound (benchmark::State& state)
+// Generating the built-in sound from its bank's description, as the build does: on one thread,
+// and on two. Wall-clock milliseconds.
+static void BM_GeneratingTheBuiltInSound (benchmark::State& state)
 {
     for (auto _ : state)
     {
@@ -51,4 +52,18 @@ static void BM_MakingTheBuiltInSound (benchmark::State& state)
     }
 }
 
-BENCHMARK (BM_MakingTheBuiltInSound)->Arg (1)->Arg (2)->Iterations (10)->UseRealTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_GeneratingTheBuiltInSound)->Arg (1)->Arg (2)->Iterations (10)->UseRealTime()->Unit (benchmark::kMillisecond);
+
+// Making the built-in sound from the tables the build generated, as the plug-in does at start.
+static void BM_ReadingTheBuiltInSound (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        VekSoundTables::Sounds made;
+        VekSoundTables::read (VekResourcesSynth::builtin_sound_bin, (size_t) VekResourcesSynth::builtin_sound_binSize,
+                              VekWavetable(), made);
+        benchmark::DoNotOptimize (made.size());
+    }
+}
+
+BENCHMARK (BM_ReadingTheBuiltInSound)->Iterations (10)->UseRealTime()->Unit (benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the engine tests with ThreadSanitizer in ./build-tsan and runs the tests in which more
 # than one thread touches the processor: message delivery, host calls from other threads, the
-# MIDI output sender, processing while the state is saved and loaded, and instances made and
-# freed on several threads at once, and the built-in sound made on several threads.
+# MIDI output sender, processing while the state is saved and loaded, instances made and freed
+# on several threads at once, the built-in sound made on several threads, and voices played on two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,4 +13,4 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/t
 # The views' concurrency test opens an editor: give it a display when there is none.
 run=()
 [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null && run=(xvfb-run -a)
-"${run[@]}" build-tsan/tests/harmovia_tests --gtest_filter='Messaging.*:Concurrency.*:SharedData.*:Synth.TheGeneratedSamplesStayTheSameSampleForSample:MidiDevices.*:MidiInput.*:MidiOutput.*'
+"${run[@]}" build-tsan/tests/harmovia_tests --gtest_filter='Messaging.*:Concurrency.*:SharedData.*:Synth.TheGeneratedSamplesStayTheSameSampleForSample:Synth.VoicesOnTwoThreadsGiveTheSamplesOfOne:MidiDevices.*:MidiInput.*:MidiOutput.*'

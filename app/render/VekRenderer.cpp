@@ -14,6 +14,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
+#include <thread>
 
 
 namespace
@@ -127,7 +128,10 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
 
     result.soundRendered = settings.wavOut != juce::File();
     if (auto* synth = dynamic_cast<VekSynthModule*> (root->getSynthModule()))
+    {
         synth->setSoundless (! result.soundRendered);
+        synth->setVoicesOnTwoThreads (result.soundRendered && std::thread::hardware_concurrency() > 1);
+    }
     filter->prepareToPlay (settings.sampleRate, settings.blockSize);
     transport->restartTransport();
     deliver();
@@ -136,18 +140,23 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
     juce::MidiBuffer none;
     filter->processBlock (warmUp, none); // lets the set-up's panics pass before the first note
 
-    std::unique_ptr<juce::AudioFormatWriter> wavWriter;
+    // The WAV file is written on a thread of its own while the next blocks render.
+    juce::TimeSliceThread wavThread ("WAV writer");
+    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> wavWriter;
     std::unique_ptr<juce::TemporaryFile> wavTemporary;
     if (settings.wavOut != juce::File())
     {
         wavTemporary = std::make_unique<juce::TemporaryFile> (settings.wavOut);
         auto stream = wavTemporary->getFile().createOutputStream();
         juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer;
         if (stream != nullptr)
-            wavWriter.reset (wav.createWriterFor (stream.get(), settings.sampleRate, 2, settings.floatWav ? 32 : 24, {}, 0));
-        if (wavWriter == nullptr)
+            writer.reset (wav.createWriterFor (stream.get(), settings.sampleRate, 2, settings.floatWav ? 32 : 24, {}, 0));
+        if (writer == nullptr)
             return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
         stream.release(); // the writer owns it now
+        wavThread.startThread();
+        wavWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (writer.release(), wavThread, 1 << 17);
     }
 
     juce::MidiMessageSequence chords;
@@ -184,7 +193,8 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
         for (int ch = 0; ch < 2; ++ch)
             result.peak = std::max (result.peak, audio.getMagnitude (ch, 0, n));
         if (wavWriter != nullptr)
-            wavWriter->writeFromAudioSampleBuffer (audio, 0, n);
+            while (! wavWriter->write (audio.getArrayOfReadPointers(), n))
+                std::this_thread::yield(); // its buffer is full: the writer is behind
 
         ++result.blocks;
         if (result.blocks % 64 == 0)
@@ -198,7 +208,7 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
 
     if (wavWriter != nullptr)
     {
-        wavWriter.reset(); // finishes the file
+        wavWriter.reset(); // writes what is left and finishes the file
         if (! wavTemporary->overwriteTargetFileWithTemporary())
             return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
     }

@@ -1,5 +1,5 @@
 #include "VekBuiltInSounds.h"
-#include "VekSynth.h"
+#include "VekSoundTables.h"
 #include "SynthResources.h"
 #include "base/VekSharedRegistry.h"
 
@@ -33,8 +33,8 @@ void VekBuiltInSounds::make()
     Sounds fresh;
     try
     {
-        juce::MemoryInputStream stream (VekResourcesSynth::default_sbk, (size_t) VekResourcesSynth::default_sbkSize, false);
-        VekSynth::loadSoundBank (stream, fresh, &cancelled, &threadsWanted);
+        VekSoundTables::read (VekResourcesSynth::builtin_sound_bin, (size_t) VekResourcesSynth::builtin_sound_binSize,
+                              VekWavetable(), fresh, &cancelled);
     }
     catch (const std::exception&)
     {
@@ -48,9 +48,6 @@ void VekBuiltInSounds::make()
 
 const VekBuiltInSounds::Sounds& VekBuiltInSounds::waitForSounds()
 {
-    // Whoever waits wants the sound soon: from now on its octaves are made side by side, on
-    // up to four cores.
-    threadsWanted = juce::jlimit (1, 4, (int) std::thread::hardware_concurrency());
     std::unique_lock<std::mutex> lock (mutex);
     if (! made && ! maker.joinable() && ! makingHere)
     {

@@ -1,9 +1,9 @@
 #pragma once
 // The built-in sound, shared by every synth of the process while any of them lives, and freed
-// with the last. Making it takes tens of milliseconds, so it is made on a thread of its own from
-// the moment the first synth asks for it: a host that only opens and closes the plug-in (a scan)
-// does not wait for it, and a synth waits only when it is prepared to play. From the first wait
-// on, helpers on spare cores make the rest side by side.
+// with the last. The build generates it into 16-bit tables (VekSoundTables); making its 21 MB of
+// frames from them still takes milliseconds, so that is done on a thread of its own from the
+// moment the first synth asks for it: a host that only opens and closes the plug-in (a scan)
+// does not wait for it, and a synth waits only when it is prepared to play.
 //
 // Threads: share() and the last release from any thread (the release stops an unfinished making
 // and waits for its thread); waitForSounds() from the thread that prepares a synth, never the
@@ -35,7 +35,6 @@ private:
 
     Sounds sounds;
     std::atomic<bool> cancelled { false };
-    std::atomic<int> threadsWanted { 1 }; // one until somebody waits
     mutable std::mutex mutex;
     std::condition_variable madeSignal;
     bool made = false, makingHere = false;

@@ -27,6 +27,49 @@ void VekSynth::setCurrentPlaybackSampleRate (double sampleRate)
     juce::Synthesiser::setCurrentPlaybackSampleRate (sampleRate);
 }
 
+void VekSynth::setVoicesOnTwoThreads (bool enabled, int maximumBlockSize)
+{
+    const juce::ScopedLock sl (lock);
+    voiceHelper.reset();
+    voiceFrames.setSize (0, 0);
+    if (! enabled || maximumBlockSize < 1)
+        return;
+    voiceFrames.setSize (numVoices * 2, maximumBlockSize);
+    voiceHelper = std::make_unique<VekHelperThread>();
+}
+
+void VekSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    const int channels = output.getNumChannels();
+    int count = 0;
+    if (voiceHelper != nullptr && numSamples <= voiceFrames.getNumSamples() && channels <= 2)
+        for (auto* voice : voices)
+            if (voice->isVoiceActive()) // a note and its sound; a silent voice adds nothing
+                sounding[(size_t) count++] = voice;
+    if (count < 2)
+    {
+        juce::Synthesiser::renderVoices (output, startSample, numSamples);
+        return;
+    }
+
+    // A voice adds its samples to silence, which gives them unchanged; adding the buffers to the
+    // output in the voices' order then gives the same sums as the voices adding them in turn.
+    auto* const* frames = voiceFrames.getArrayOfWritePointers();
+    auto renderVoice = [this, frames, channels, numSamples] (int k)
+    {
+        auto& buffer = voiceOutputs[(size_t) k];
+        buffer.setDataToReferTo (frames + 2 * k, channels, numSamples);
+        buffer.clear();
+        sounding[(size_t) k]->renderNextBlock (buffer, 0, numSamples);
+    };
+    voiceHelper->runItems (count, renderVoice);
+
+    for (int k = 0; k < count; ++k)
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::add (output.getWritePointer (ch, startSample),
+                                              voiceOutputs[(size_t) k].getReadPointer (ch), numSamples);
+}
+
 void VekSynth::AddSoundBank (juce::InputStream* stream)
 {
     if (stream == nullptr)
@@ -107,30 +150,5 @@ void VekSynth::loadSamplerSoundBank (const juce::XmlElement& root, juce::ZipFile
 void VekSynth::loadWaveTableSoundBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
                                        const std::atomic<bool>* cancelled, const std::atomic<int>* threads)
 {
-    auto* list = root.getChildByName ("wavetables");
-    if (list == nullptr)
-        return;
-    VekCRandom random; // one sequence for the bank, as a fresh process's rand() would give
-    for (auto* description : list->getChildWithTagNameIterator ("wavetable"))
-    {
-        VekWavetable wavetable;
-        const int count = juce::jlimit (0, 4096, description->getIntAttribute ("numberOfHarmonics", 0));
-        wavetable.setNumberOfHarmonics (count);
-        wavetable.setBandwidth (description->getDoubleAttribute ("bandwidth", 50.0));
-        wavetable.setBandwidthScale (description->getDoubleAttribute ("bandwidthScale", 1.0));
-        wavetable.setRelativeFrequencyFactor (description->getDoubleAttribute ("relativeFrequencyFactor", 0.0));
-        wavetable.setRootMidiNote (juce::jlimit (0, 127, description->getIntAttribute ("rootMidiNote", 0)));
-        const auto base = description->getStringAttribute ("baseFunction", "sine");
-        wavetable.setBaseFunction (base.equalsIgnoreCase ("triangle") ? BaseTriangle
-                                 : base.equalsIgnoreCase ("sawtooth") ? BaseSawtooth
-                                 : base.equalsIgnoreCase ("square") ? BaseSquare : BaseSine);
-        if (count > 0)
-            if (auto* harmonics = description->getChildByName ("harmonics"))
-                for (auto* harmonic : harmonics->getChildWithTagNameIterator ("harmonic"))
-                    wavetable.setHarmonicAmplitude (harmonic->getIntAttribute ("number", 0), (float) harmonic->getDoubleAttribute ("amplitude", 0.0));
-
-        juce::ReferenceCountedArray<juce::SynthesiserSound> generated;
-        wavetable.createSamplerSounds (generated, random, cancelled, threads);
-        out.addArray (generated);
-    }
+    VekWavetable::createSoundsOfBank (root, out, cancelled, threads);
 }

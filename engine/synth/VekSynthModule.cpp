@@ -38,15 +38,18 @@ void VekSynthModule::setSoundless (bool shouldBeSoundless)
         synth->forgoBuiltInSounds();
 }
 
-void VekSynthModule::prepareToPlay (double sampleRate, int)
+void VekSynthModule::prepareToPlay (double sampleRate, int blockSize)
 {
-    if (! soundless)
-        synth->setCurrentPlaybackSampleRate (sampleRate);
+    if (soundless)
+        return;
+    synth->setCurrentPlaybackSampleRate (sampleRate);
+    synth->setVoicesOnTwoThreads (voicesOnTwoThreads, blockSize);
 }
 
 void VekSynthModule::releaseResources()
 {
     synth->allNotesOff (0, false);
+    synth->setVoicesOnTwoThreads (false, 0); // its helper thread waits busily
 }
 
 void VekSynthModule::fixAnyPanic()

@@ -79,6 +79,37 @@ float VekWavetable::computeRelativeFrequency (int harmonic, double factor)
     return (float) (harmonic * (1.0 + factor * harmonic));
 }
 
+void VekWavetable::createSoundsOfBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
+                                       const std::atomic<bool>* cancelled, const std::atomic<int>* threads)
+{
+    auto* list = root.getChildByName ("wavetables");
+    if (list == nullptr)
+        return;
+    VekCRandom random; // one sequence for the bank, as a fresh process's rand() would give
+    for (auto* description : list->getChildWithTagNameIterator ("wavetable"))
+    {
+        VekWavetable wavetable;
+        const int count = juce::jlimit (0, 4096, description->getIntAttribute ("numberOfHarmonics", 0));
+        wavetable.setNumberOfHarmonics (count);
+        wavetable.setBandwidth (description->getDoubleAttribute ("bandwidth", 50.0));
+        wavetable.setBandwidthScale (description->getDoubleAttribute ("bandwidthScale", 1.0));
+        wavetable.setRelativeFrequencyFactor (description->getDoubleAttribute ("relativeFrequencyFactor", 0.0));
+        wavetable.setRootMidiNote (juce::jlimit (0, 127, description->getIntAttribute ("rootMidiNote", 0)));
+        const auto base = description->getStringAttribute ("baseFunction", "sine");
+        wavetable.setBaseFunction (base.equalsIgnoreCase ("triangle") ? BaseTriangle
+                                 : base.equalsIgnoreCase ("sawtooth") ? BaseSawtooth
+                                 : base.equalsIgnoreCase ("square") ? BaseSquare : BaseSine);
+        if (count > 0)
+            if (auto* harmonics = description->getChildByName ("harmonics"))
+                for (auto* harmonic : harmonics->getChildWithTagNameIterator ("harmonic"))
+                    wavetable.setHarmonicAmplitude (harmonic->getIntAttribute ("number", 0), (float) harmonic->getDoubleAttribute ("amplitude", 0.0));
+
+        juce::ReferenceCountedArray<juce::SynthesiserSound> generated;
+        wavetable.createSamplerSounds (generated, random, cancelled, threads);
+        out.addArray (generated);
+    }
+}
+
 void VekWavetable::createSamplerSounds (juce::ReferenceCountedArray<juce::SynthesiserSound>& out, VekCRandom& random,
                                         const std::atomic<bool>* cancelledFlag, const std::atomic<int>* threads)
 {
@@ -192,22 +223,29 @@ juce::SynthesiserSound* VekWavetable::createSamplerSound (Workspace& space, int 
 {
     if (amplitudes.empty())
         return nullptr;
-    juce::BigInteger notes;
-    notes.setRange (juce::jmax (0, note - 6), juce::jmin (127, note + 5) - juce::jmax (0, note - 6) + 1, true);
     padsynthExtendedAlgorithm (space, wavetableSize, sampleRate, getMidiNoteFrequency (note), bandwidth, bandwidthScale,
                                relativeFrequencyFactor, (int) amplitudes.size(), amplitudes, random, space.table);
     if (isCancelled())
         return nullptr;
-    const auto& table = space.table;
+    space.sixteenBits.resize ((size_t) wavetableSize);
+    for (int i = 0; i < wavetableSize; ++i)
+        space.sixteenBits[(size_t) i] = toSixteenBits (space.table[(size_t) i]);
+    return createSoundFromTable (note, space.sixteenBits.data());
+}
 
-    // Two channels: the table, and the same table half a period later for width; each sample at
-    // 16-bit precision, as the sampler plays any bank, and four silent frames after the end.
+juce::SynthesiserSound* VekWavetable::createSoundFromTable (int note, const std::int16_t* table) const
+{
+    juce::BigInteger notes;
+    notes.setRange (juce::jmax (0, note - 6), juce::jmin (127, note + 5) - juce::jmax (0, note - 6) + 1, true);
+
+    // Two channels: the table, and the same table half a period later for width; four silent
+    // frames after the end. Each sample as a 16-bit file gives it back, as the sampler plays any bank.
     auto frames = std::make_unique<juce::AudioBuffer<float>> (2, wavetableSize + VekSamplerSound::guardFrames);
     auto* left = frames->getWritePointer (0);
     auto* right = frames->getWritePointer (1);
     const int half = wavetableSize / 2;
     for (int i = 0; i < wavetableSize; ++i)
-        left[i] = toSixteenBits (table[(size_t) i]);
+        left[i] = (float) table[i] * (1.0f / 32768.0f);
     for (int i = 0; i < wavetableSize; ++i)
         right[i] = left[i < wavetableSize - half ? i + half : i + half - wavetableSize];
     for (int i = wavetableSize; i < frames->getNumSamples(); ++i)
@@ -215,11 +253,11 @@ juce::SynthesiserSound* VekWavetable::createSamplerSound (Workspace& space, int 
     return new VekSamplerSound (name, std::move (frames), wavetableSize, notes, note, sampleRate, attackTime, releaseTime, true);
 }
 
-float VekWavetable::toSixteenBits (float sample)
+std::int16_t VekWavetable::toSixteenBits (float sample)
 {
     const double value = sample;
     const int fixed = value <= -1.0 ? INT_MIN : value >= 1.0 ? INT_MAX : juce::roundToInt (INT_MAX * value);
-    return (float) (fixed >> 16) * (1.0f / 32768.0f);
+    return (std::int16_t) (fixed >> 16);
 }
 
 // Only the bins where a partial's Gaussian profile is non-zero are visited; the sum is the same

@@ -6,6 +6,7 @@
 #include "VekSamplerSound.h"
 #include "VekCRandom.h"
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 struct kiss_fftr_state;
@@ -56,8 +57,19 @@ public:
         padsynthExtendedAlgorithm (workspace, size, rate, frequency, bandwidthCents, scale, factor, count, amplitudes, random, out);
     }
 
-    /** A sample as a 16-bit file stores it and a reader gives it back (JUCE's WAV writer and reader). */
-    static float toSixteenBits (float sample);
+    /** A sample as a 16-bit file stores it (JUCE's WAV writer); a reader gives back value / 32768. */
+    static std::int16_t toSixteenBits (float sample);
+
+    /** The looping sound of one table of this wavetable's size at 16-bit precision, rooted at
+        note: the table, and the same table half a period later for width. Generating makes its
+        sounds with it, and so does the built-in sound, generated when the program is built. */
+    juce::SynthesiserSound* createSoundFromTable (int note, const std::int16_t* table) const;
+    int getWavetableSize() const { return wavetableSize; }
+
+    /** The sounds of a wavetable bank's description (a "soundBank" element of type "wavetable"),
+        made as createSamplerSounds makes them, one random sequence for the bank. */
+    static void createSoundsOfBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
+                                    const std::atomic<bool>* cancelled = nullptr, const std::atomic<int>* threads = nullptr);
 
 private:
     /** What making one sound takes besides its description: the inverse FFT and the buffers,
@@ -73,6 +85,7 @@ private:
         kiss_fftr_state* fft = nullptr;
         std::vector<float> frequencyDomain; // interleaved complex bins
         std::vector<float> binAmplitudes, table;
+        std::vector<std::int16_t> sixteenBits;
         int numBins = 0, fftSize = 0;
     };
 

@@ -1,5 +1,6 @@
 #include "synth/VekSynthModule.h"
 #include "synth/VekWavetable.h"
+#include "synth/VekSoundTables.h"
 #include "SynthResources.h"
 #include "InstrumentFixture.h"
 #include "AudioAnalysis.h"
@@ -363,8 +364,9 @@ namespace
     }
 }
 
-// The built-in sound is generated at start-up; whatever makes that faster must make the very
-// same samples. The fingerprints were taken from the first generator, which built every table
+// The built-in sound is generated when the program is built and read from its tables at start;
+// that, and generating a bank's sound on any number of threads, must make the very same samples.
+// The fingerprints were taken from the first generator, which made every table at start-up
 // through a 16-bit WAV file in memory.
 TEST (Synth, TheGeneratedSamplesStayTheSameSampleForSample)
 {
@@ -392,7 +394,7 @@ TEST (Synth, TheGeneratedSamplesStayTheSameSampleForSample)
         }
     };
     {
-        SCOPED_TRACE ("the process's shared sound");
+        SCOPED_TRACE ("the process's shared sound, from the tables the build made");
         const auto builtIn = VekBuiltInSounds::share();
         check (builtIn->waitForSounds());
     }
@@ -513,4 +515,115 @@ TEST (Synth, FourSamplesAtATimeAreTheSamplesOfOneAtATime)
             }
         EXPECT_TRUE (sounded);
     }
+}
+
+// An offline render plays every other sounding voice on a helper thread. Each voice renders into
+// a buffer of its own and those are added in the voices' order, so the output must be the one
+// thread's to the bit: through overlapping notes, voices taken for new ones, releases ending
+// inside a block and blocks of every size, to stereo and to mono.
+TEST (Synth, VoicesOnTwoThreadsGiveTheSamplesOfOne)
+{
+    for (int channels : { 2, 1 })
+    {
+        SCOPED_TRACE (std::to_string (channels) + " channels");
+        auto render = [channels] (bool twoThreads)
+        {
+            VekSynth synth;
+            synth.setCurrentPlaybackSampleRate (48000.0);
+            synth.setVoicesOnTwoThreads (twoThreads, 512);
+            EXPECT_EQ (synth.areVoicesOnTwoThreads(), twoThreads);
+            juce::AudioBuffer<float> out (channels, 96000);
+            out.clear();
+            juce::Random random (7);
+            for (int start = 0; start < out.getNumSamples();)
+            {
+                const int n = juce::jmin (out.getNumSamples() - start, 1 + random.nextInt (512));
+                juce::MidiBuffer midi;
+                for (int events = random.nextInt (6); events > 0; --events)
+                {
+                    const int note = 24 + random.nextInt (72);
+                    midi.addEvent (random.nextBool() ? juce::MidiMessage::noteOn (1, note, 0.2f + 0.8f * random.nextFloat())
+                                                     : juce::MidiMessage::noteOff (1, note),
+                                   start + random.nextInt (n));
+                }
+                synth.renderNextBlock (out, midi, start, n);
+                start += n;
+            }
+            return out;
+        };
+        const auto expected = render (false), actual = render (true);
+        EXPECT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.1f);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < expected.getNumSamples(); ++i)
+                ASSERT_EQ (std::memcmp (expected.getReadPointer (ch, i), actual.getReadPointer (ch, i), sizeof (float)), 0)
+                    << "channel " << ch << ", sample " << i << ": " << expected.getSample (ch, i) << " on one thread, "
+                    << actual.getSample (ch, i) << " on two";
+    }
+}
+
+// The tables give back the sounds they were written from. Tables that end too soon or do not fit
+// end the reading with the sounds before them, without reading past their end; a sound that is
+// not of 16-bit samples is not written.
+TEST (Synth, SoundTablesGiveTheirSoundsBackAndStopAtTheFirstFault)
+{
+    VekWavetable wavetable;
+    wavetable.setWavetableSize (64);
+    VekSoundTables::Sounds sounds;
+    for (int note : { 40, 100 })
+    {
+        std::vector<std::int16_t> table (64);
+        for (size_t i = 0; i < table.size(); ++i)
+            table[i] = (std::int16_t) ((int) i * 1021 * note - 32768);
+        sounds.add (wavetable.createSoundFromTable (note, table.data()));
+    }
+    juce::MemoryBlock tables;
+    ASSERT_TRUE (VekSoundTables::write (sounds, tables));
+    ASSERT_EQ ((int) tables.getSize(), 4 + 2 * (8 + 64 * 2));
+
+    auto readBack = [&] (const juce::MemoryBlock& bytes)
+    {
+        VekSoundTables::Sounds read;
+        VekSoundTables::read (bytes.getData(), bytes.getSize(), wavetable, read);
+        return read;
+    };
+    const auto whole = readBack (tables);
+    ASSERT_EQ (whole.size(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* expected = dynamic_cast<VekSamplerSound*> (sounds[i].get());
+        auto* actual = dynamic_cast<VekSamplerSound*> (whole[i].get());
+        ASSERT_NE (actual, nullptr);
+        EXPECT_EQ (actual->getMidiRootNote(), expected->getMidiRootNote());
+        EXPECT_EQ (actual->getNotes(), expected->getNotes());
+        EXPECT_EQ (fingerprint (*actual), fingerprint (*expected));
+    }
+
+    auto cut = [&] (size_t keptBytes) { return juce::MemoryBlock (tables.getData(), keptBytes); };
+    auto withInt = [&] (size_t at, int value)
+    {
+        juce::MemoryBlock bytes (tables);
+        const auto little = juce::ByteOrder::swapIfBigEndian ((juce::uint32) value);
+        bytes.copyFrom (&little, (int) at, sizeof little);
+        return bytes;
+    };
+    const size_t second = 4 + 8 + 64 * 2;
+    struct Case { const char* what; juce::MemoryBlock bytes; int sounds; };
+    const Case cases[] = {
+        { "nothing", cut (0), 0 },
+        { "a count alone", cut (4), 0 },
+        { "the second table cut short", cut (tables.getSize() - 1), 1 },
+        { "the second table's header alone", cut (second + 8), 1 },
+        { "a note beyond 127", withInt (second, 128), 1 },
+        { "a length other than the wavetable's", withInt (8, 32), 0 },
+        { "a count beyond the tables", withInt (0, 1000), 2 },
+        { "a negative count", withInt (0, -1), 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (readBack (c.bytes).size(), c.sounds) << c.what;
+
+    VekSoundTables::Sounds notSixteenBits;
+    notSixteenBits.add (noiseSound (2, 64, 0.0, 0.0, true).get());
+    juce::MemoryBlock untouched ("kept", 4);
+    EXPECT_FALSE (VekSoundTables::write (notSixteenBits, untouched));
+    EXPECT_EQ (untouched, juce::MemoryBlock ("kept", 4));
 }

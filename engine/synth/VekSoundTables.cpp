@@ -1,0 +1,57 @@
+#include "VekSoundTables.h"
+#include <cstring>
+#include <vector>
+
+bool VekSoundTables::write (const Sounds& sounds, juce::MemoryBlock& out)
+{
+    juce::MemoryBlock written;
+    {
+        juce::MemoryOutputStream stream (written, false);
+        stream.writeInt (sounds.size());
+        for (auto* each : sounds)
+        {
+            auto* sound = dynamic_cast<VekSamplerSound*> (each);
+            if (sound == nullptr || sound->getAudioData() == nullptr)
+                return false;
+            const float* left = sound->getAudioData()->getReadPointer (0);
+            stream.writeInt (sound->getMidiRootNote());
+            stream.writeInt (sound->getLength());
+            for (int i = 0; i < sound->getLength(); ++i)
+            {
+                const float scaled = left[i] * 32768.0f;
+                if (! (scaled >= -32768.0f && scaled <= 32767.0f) || (float) (std::int16_t) scaled != scaled)
+                    return false; // not a 16-bit sample: the table would not give it back
+                stream.writeShort ((std::int16_t) scaled);
+            }
+        }
+    }
+    out = std::move (written);
+    return true;
+}
+
+void VekSoundTables::read (const void* data, size_t size, const VekWavetable& wavetable, Sounds& out,
+                           const std::atomic<bool>* cancelled)
+{
+    const auto* at = static_cast<const char*> (data);
+    const auto* end = at + size;
+    auto readInt = [&at] { const auto value = (int) juce::ByteOrder::littleEndianInt (at); at += 4; return value; };
+    if (end - at < 4)
+        return;
+    const int count = readInt();
+    std::vector<std::int16_t> table;
+    for (int s = 0; s < count && end - at >= 8; ++s)
+    {
+        if (cancelled != nullptr && cancelled->load())
+            return;
+        const int note = readInt(), length = readInt();
+        if (note < 0 || note > 127 || length != wavetable.getWavetableSize() || end - at < (std::ptrdiff_t) length * 2)
+            return;
+        table.resize ((size_t) length);
+        std::memcpy (table.data(), at, (size_t) length * 2);
+        at += (size_t) length * 2;
+        if (juce::ByteOrder::isBigEndian())
+            for (auto& sample : table)
+                sample = (std::int16_t) juce::ByteOrder::swap ((juce::uint16) sample);
+        out.add (wavetable.createSoundFromTable (note, table.data()));
+    }
+}
