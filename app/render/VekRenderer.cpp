@@ -14,6 +14,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
+#include <sched.h>
 #include <thread>
 
 
@@ -25,6 +26,15 @@ namespace
     }
 
     void deliver() { vekDeliverPostedMessages(); }
+
+    /** The cores this process may run on (a machine's may be more than it is given). */
+    int usableCores()
+    {
+        cpu_set_t cores;
+        if (sched_getaffinity (0, sizeof cores, &cores) == 0)
+            return CPU_COUNT (&cores);
+        return (int) std::thread::hardware_concurrency();
+    }
 
     /** Writes into a temporary file and moves it into place only when complete. */
     bool writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
@@ -130,7 +140,7 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
     if (auto* synth = dynamic_cast<VekSynthModule*> (root->getSynthModule()))
     {
         synth->setSoundless (! result.soundRendered);
-        synth->setVoicesOnTwoThreads (result.soundRendered && std::thread::hardware_concurrency() > 1);
+        synth->setVoicesOnTwoThreads (result.soundRendered && usableCores() > 1);
     }
     filter->prepareToPlay (settings.sampleRate, settings.blockSize);
     transport->restartTransport();
