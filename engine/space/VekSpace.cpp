@@ -53,6 +53,14 @@ void VekSpace::findCellsForNote (int note, VekCellList& out, bool append, const 
             out.push_back (cell);
 }
 
+void VekSpace::appendCellsOfNote (int note, VekCellList& out) const
+{
+    if (layout == nullptr)
+        return;
+    const auto& cells = layout->getCellsOfNote (note);
+    out.insert (out.end(), cells.begin(), cells.end());
+}
+
 double VekSpace::computeDistance (const VekCell* a, const VekCell* b)
 {
     if (a == nullptr || b == nullptr || a == b)

@@ -32,6 +32,10 @@ public:
     bool holds (const VekCell* cell) const { return cell != nullptr && cell->getLayout() == layout.get(); }
     virtual VekCell* findCellForNote (int note) const;
     virtual void findCellsForNote (int note, VekCellList& out, bool append, const VekCellFilter* filter) const;
+    /** Appends every cell of the note, unlooked-for: a cell sounds one note, so a list built
+        from distinct notes this way holds no cell twice (finding held notes' cells one by one
+        against a list of hundreds costs a block dearly). */
+    void appendCellsOfNote (int note, VekCellList& out) const;
     virtual void findCellsForChord (const std::vector<int>& intervals, VekCell* root, VekCellList& out, const VekCellFilter* filter);
     /** The chords of the list that fit at the root, ranked. On the audio thread a miss answers
         with the space's own sets, valid until the audio thread's next list. */

@@ -26,7 +26,7 @@ void VekSpaceModule::convertMidiToCells (juce::MidiKeyboardState& keyboard, VekS
         return;
     for (int note = 0; note < 128; ++note)
         if (keyboard.isNoteOnForChannels (0xFFFF, note))
-            space->findCellsForNote (note, out, true, nullptr);
+            space->appendCellsOfNote (note, out);
 }
 
 void VekSpaceModule::convertCellsToMidi (VekSpace*, const VekCellList& cells, juce::MidiKeyboardState& keyboard, int channel, float velocity)
