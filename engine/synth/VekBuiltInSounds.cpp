@@ -2,6 +2,23 @@
 #include "VekSoundTables.h"
 #include "SynthResources.h"
 #include "base/VekSharedRegistry.h"
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace
+{
+    /** The tables are read once per process: their pages (the program file's, read again should
+        anyone look) need not stay in its memory. */
+    void releaseReadPages (const void* data, size_t size)
+    {
+        const auto pageSize = (std::uintptr_t) sysconf (_SC_PAGESIZE);
+        const auto begin = ((std::uintptr_t) data + pageSize - 1) / pageSize * pageSize;
+        const auto end = ((std::uintptr_t) data + size) / pageSize * pageSize;
+        if (pageSize > 0 && end > begin)
+            madvise (reinterpret_cast<void*> (begin), end - begin, MADV_DONTNEED);
+    }
+}
 
 std::shared_ptr<VekBuiltInSounds> VekBuiltInSounds::share()
 {
@@ -35,6 +52,7 @@ void VekBuiltInSounds::make()
     {
         VekSoundTables::read (VekResourcesSynth::builtin_sound_bin, (size_t) VekResourcesSynth::builtin_sound_binSize,
                               VekWavetable(), fresh, &cancelled);
+        releaseReadPages (VekResourcesSynth::builtin_sound_bin, (size_t) VekResourcesSynth::builtin_sound_binSize);
     }
     catch (const std::exception&)
     {

@@ -30,22 +30,21 @@ void VekSynth::setCurrentPlaybackSampleRate (double sampleRate)
 void VekSynth::setVoicesOnTwoThreads (bool enabled, int maximumBlockSize)
 {
     const juce::ScopedLock sl (lock);
-    voiceHelper.reset();
-    voiceFrames.setSize (0, 0);
+    twoThreads.reset();
     if (! enabled || maximumBlockSize < 1)
         return;
-    voiceFrames.setSize (numVoices * 2, maximumBlockSize);
-    voiceHelper = std::make_unique<VekHelperThread>();
+    twoThreads = std::make_unique<VoicesOnTwoThreads>();
+    twoThreads->frames.setSize (numVoices * 2, maximumBlockSize);
 }
 
 void VekSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
     const int channels = output.getNumChannels();
     int count = 0;
-    if (voiceHelper != nullptr && numSamples <= voiceFrames.getNumSamples() && channels <= 2)
+    if (twoThreads != nullptr && numSamples <= twoThreads->frames.getNumSamples() && channels <= 2)
         for (auto* voice : voices)
             if (voice->isVoiceActive()) // a note and its sound; a silent voice adds nothing
-                sounding[(size_t) count++] = voice;
+                twoThreads->sounding[(size_t) count++] = voice;
     if (count < 2)
     {
         juce::Synthesiser::renderVoices (output, startSample, numSamples);
@@ -54,20 +53,21 @@ void VekSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, 
 
     // A voice adds its samples to silence, which gives them unchanged; adding the buffers to the
     // output in the voices' order then gives the same sums as the voices adding them in turn.
-    auto* const* frames = voiceFrames.getArrayOfWritePointers();
-    auto renderVoice = [this, frames, channels, numSamples] (int k)
+    auto& shared = *twoThreads;
+    auto* const* frames = shared.frames.getArrayOfWritePointers();
+    auto renderVoice = [&shared, frames, channels, numSamples] (int k)
     {
-        auto& buffer = voiceOutputs[(size_t) k];
+        auto& buffer = shared.outputs[(size_t) k];
         buffer.setDataToReferTo (frames + 2 * k, channels, numSamples);
         buffer.clear();
-        sounding[(size_t) k]->renderNextBlock (buffer, 0, numSamples);
+        shared.sounding[(size_t) k]->renderNextBlock (buffer, 0, numSamples);
     };
-    voiceHelper->runItems (count, renderVoice);
+    shared.helper.runItems (count, renderVoice);
 
     for (int k = 0; k < count; ++k)
         for (int ch = 0; ch < channels; ++ch)
             juce::FloatVectorOperations::add (output.getWritePointer (ch, startSample),
-                                              voiceOutputs[(size_t) k].getReadPointer (ch), numSamples);
+                                              shared.outputs[(size_t) k].getReadPointer (ch), numSamples);
 }
 
 void VekSynth::AddSoundBank (juce::InputStream* stream)

@@ -44,7 +44,7 @@ public:
         samples. The sum is the same to the bit, as each voice renders into a buffer of its own
         and those are added in the voices' order, as one thread adds them. */
     void setVoicesOnTwoThreads (bool enabled, int maximumBlockSize);
-    bool areVoicesOnTwoThreads() const { return voiceHelper != nullptr; }
+    bool areVoicesOnTwoThreads() const { return twoThreads != nullptr; }
 
 protected:
     void renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
@@ -56,9 +56,14 @@ private:
     std::shared_ptr<VekBuiltInSounds> builtIn;
     bool hasBuiltInSounds = false;
 
-    // Voices on two threads: the sounding voices of a span and one buffer each, two channels.
-    std::unique_ptr<VekHelperThread> voiceHelper;
-    juce::AudioBuffer<float> voiceFrames;
-    std::array<juce::SynthesiserVoice*, numVoices> sounding {};
-    std::array<juce::AudioBuffer<float>, numVoices> voiceOutputs;
+    // Voices on two threads: the sounding voices of a span and one buffer each, two channels;
+    // made only for an offline render.
+    struct VoicesOnTwoThreads
+    {
+        VekHelperThread helper;
+        juce::AudioBuffer<float> frames;
+        std::array<juce::SynthesiserVoice*, numVoices> sounding {};
+        std::array<juce::AudioBuffer<float>, numVoices> outputs;
+    };
+    std::unique_ptr<VoicesOnTwoThreads> twoThreads;
 };
