@@ -150,9 +150,11 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
     juce::MidiBuffer none;
     filter->processBlock (warmUp, none); // lets the set-up's panics pass before the first note
 
-    // The WAV file is written on a thread of its own while the next blocks render.
+    // The WAV file is written on a thread of its own while the next blocks render (here, should
+    // the thread not start).
     juce::TimeSliceThread wavThread ("WAV writer");
     std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> wavWriter;
+    std::unique_ptr<juce::AudioFormatWriter> wavWriterHere;
     std::unique_ptr<juce::TemporaryFile> wavTemporary;
     if (settings.wavOut != juce::File())
     {
@@ -165,8 +167,10 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
         if (writer == nullptr)
             return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
         stream.release(); // the writer owns it now
-        wavThread.startThread();
-        wavWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (writer.release(), wavThread, 1 << 17);
+        if (wavThread.startThread())
+            wavWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (writer.release(), wavThread, 1 << 17);
+        else
+            wavWriterHere = std::move (writer);
     }
 
     juce::MidiMessageSequence chords;
@@ -205,6 +209,8 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
         if (wavWriter != nullptr)
             while (! wavWriter->write (audio.getArrayOfReadPointers(), n))
                 std::this_thread::yield(); // its buffer is full: the writer is behind
+        else if (wavWriterHere != nullptr)
+            wavWriterHere->writeFromAudioSampleBuffer (audio, 0, n);
 
         ++result.blocks;
         if (result.blocks % 64 == 0)
@@ -216,9 +222,10 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
     }
     filter->releaseResources();
 
-    if (wavWriter != nullptr)
+    if (wavTemporary != nullptr)
     {
         wavWriter.reset(); // writes what is left and finishes the file
+        wavWriterHere.reset();
         if (! wavTemporary->overwriteTargetFileWithTemporary())
             return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
     }

@@ -8,15 +8,18 @@
 
 namespace
 {
-    /** The tables are read once per process: their pages (the program file's, read again should
-        anyone look) need not stay in its memory. */
+    /** The tables are read once per process: their pages need not stay in its memory. Paged
+        out, they keep their contents (a kernel without paging out on request keeps them in). */
     void releaseReadPages (const void* data, size_t size)
     {
-        const auto pageSize = (std::uintptr_t) sysconf (_SC_PAGESIZE);
-        const auto begin = ((std::uintptr_t) data + pageSize - 1) / pageSize * pageSize;
-        const auto end = ((std::uintptr_t) data + size) / pageSize * pageSize;
-        if (pageSize > 0 && end > begin)
-            madvise (reinterpret_cast<void*> (begin), end - begin, MADV_DONTNEED);
+        const long pageSize = sysconf (_SC_PAGESIZE);
+        if (pageSize <= 0)
+            return;
+        const auto page = (std::uintptr_t) pageSize;
+        const auto begin = ((std::uintptr_t) data + page - 1) / page * page;
+        const auto end = ((std::uintptr_t) data + size) / page * page;
+        if (end > begin)
+            madvise (reinterpret_cast<void*> (begin), end - begin, MADV_PAGEOUT);
     }
 }
 

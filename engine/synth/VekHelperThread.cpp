@@ -2,11 +2,12 @@
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
+ #include <xmmintrin.h>
 #endif
 
 namespace
 {
-    void pause()
+    void spinPause()
     {
 #if defined(__SSE2__)
         _mm_pause();
@@ -39,7 +40,26 @@ void VekHelperThread::post (int count)
     }
 }
 
-bool VekHelperThread::takeAndRun()
+unsigned int VekHelperThread::readFpStatus()
+{
+#if defined(__SSE2__)
+    return _mm_getcsr();
+#else
+    return 0;
+#endif
+}
+
+void VekHelperThread::setFpStatus (unsigned int status)
+{
+#if defined(__SSE2__)
+    if (_mm_getcsr() != status)
+        _mm_setcsr (status);
+#else
+    juce::ignoreUnused (status);
+#endif
+}
+
+bool VekHelperThread::takeAndRun (bool onHelper)
 {
     auto current = claims.load (std::memory_order_acquire);
     while (nextOf (current) < countOf (current))
@@ -47,6 +67,8 @@ bool VekHelperThread::takeAndRun()
         // Taking an item means the job is still the caller's: it waits for every item it posted.
         if (claims.compare_exchange_weak (current, current + 1, std::memory_order_acquire))
         {
+            if (onHelper)
+                setFpStatus (callerFpStatus);
             runItem (job, nextOf (current));
             itemsRun.fetch_add (1, std::memory_order_release);
             return true;
@@ -61,7 +83,7 @@ void VekHelperThread::waitUntilAllHaveRun (int count) const
     // stopped by the system meanwhile.
     for (int looks = 0; itemsRun.load (std::memory_order_acquire) != count; ++looks)
         if (looks < 2000)
-            pause();
+            spinPause();
         else
             std::this_thread::yield();
 }
@@ -70,14 +92,14 @@ void VekHelperThread::run()
 {
     while (! stopping.load (std::memory_order_relaxed))
     {
-        if (takeAndRun())
+        if (takeAndRun (true))
             continue;
         // Busy for a while, as the next job comes within microseconds while rendering goes on;
         // then asleep until a job is posted.
         bool found = false;
         for (int looks = 0; looks < 4000 && ! found; ++looks)
         {
-            pause();
+            spinPause();
             const auto current = claims.load (std::memory_order_relaxed);
             found = nextOf (current) < countOf (current);
         }

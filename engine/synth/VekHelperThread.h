@@ -5,9 +5,12 @@
 // keep it from running): it does the rest itself. Between jobs the helper waits busily for a
 // moment, then sleeps until the next job.
 //
-// Threads: runItems from one thread at a time; the items run on the caller and the helper, and
-// everything an item wrote is seen by the caller when runItems returns.
+// Threads: runItems from one thread at a time; the items run on the caller and the helper (with
+// the caller's floating-point settings, such as flushing denormals to zero, so that an item gives
+// the same bits wherever it runs), and everything an item wrote is seen by the caller when
+// runItems returns.
 
+#include <juce_core/juce_core.h>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -29,10 +32,12 @@ public:
     template <typename Item>
     void runItems (int count, Item& item)
     {
+        jassert (count >= 0 && count <= maxItems);
         job = &item;
         runItem = [] (void* j, int index) { (*static_cast<Item*> (j)) (index); };
+        callerFpStatus = readFpStatus();
         post (count);
-        while (takeAndRun()) {}
+        while (takeAndRun (false)) {}
         waitUntilAllHaveRun (count);
     }
 
@@ -46,12 +51,15 @@ private:
     static int nextOf (std::uint64_t claims) { return (int) (claims & 0xffff); }
 
     void post (int count);
-    bool takeAndRun(); // false once every item of the job is taken
+    bool takeAndRun (bool onHelper); // false once every item of the job is taken
+    static unsigned int readFpStatus();
+    static void setFpStatus (unsigned int status);
     void waitUntilAllHaveRun (int count) const;
     void run();
 
     void* job = nullptr;
     void (*runItem) (void*, int) = nullptr;
+    unsigned int callerFpStatus = 0;
     std::uint64_t jobs = 0; // the caller's count of jobs posted
     std::atomic<std::uint64_t> claims { 0 };
     std::atomic<int> itemsRun { 0 };

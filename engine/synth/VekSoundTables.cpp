@@ -11,9 +11,15 @@ bool VekSoundTables::write (const Sounds& sounds, juce::MemoryBlock& out)
         for (auto* each : sounds)
         {
             auto* sound = dynamic_cast<VekSamplerSound*> (each);
-            if (sound == nullptr || sound->getAudioData() == nullptr)
+            if (sound == nullptr || sound->getAudioData() == nullptr || sound->getAudioData()->getNumChannels() != 2
+                || ! sound->getLoop())
                 return false;
             const float* left = sound->getAudioData()->getReadPointer (0);
+            const float* right = sound->getAudioData()->getReadPointer (1);
+            const int length = sound->getLength(), half = length / 2;
+            for (int i = 0; i < length; ++i)
+                if (right[i] != left[i < length - half ? i + half : i + half - length])
+                    return false;
             stream.writeInt (sound->getMidiRootNote());
             stream.writeInt (sound->getLength());
             for (int i = 0; i < sound->getLength(); ++i)

@@ -14,7 +14,8 @@ namespace VekSoundTables
 {
     using Sounds = juce::ReferenceCountedArray<juce::SynthesiserSound>;
 
-    /** False, writing nothing, for a sound that is not a table of 16-bit samples. */
+    /** False, writing nothing, for a sound its table would not give back: one that is not two
+        channels of a looping 16-bit table, the right channel the left half a period later. */
     bool write (const Sounds& sounds, juce::MemoryBlock& out);
 
     /** The sounds of the tables, made by `wavetable` (its size, rate and envelope). A table that

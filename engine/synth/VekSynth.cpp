@@ -1,6 +1,7 @@
 #include "VekSynth.h"
 #include "VekWavetable.h"
 #include "base/VekConversion.h"
+#include <system_error>
 
 VekSynth::VekSynth() : builtIn (VekBuiltInSounds::share())
 {
@@ -33,15 +34,23 @@ void VekSynth::setVoicesOnTwoThreads (bool enabled, int maximumBlockSize)
     twoThreads.reset();
     if (! enabled || maximumBlockSize < 1)
         return;
-    twoThreads = std::make_unique<VoicesOnTwoThreads>();
-    twoThreads->frames.setSize (numVoices * 2, maximumBlockSize);
+    try
+    {
+        twoThreads = std::make_unique<VoicesOnTwoThreads>();
+        twoThreads->frames.setSize (numVoices * 2, maximumBlockSize);
+    }
+    catch (const std::system_error&)
+    {
+        twoThreads.reset(); // no thread to spare: the voices play on one
+    }
 }
 
 void VekSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
     const int channels = output.getNumChannels();
     int count = 0;
-    if (twoThreads != nullptr && numSamples <= twoThreads->frames.getNumSamples() && channels <= 2)
+    if (twoThreads != nullptr && numSamples <= twoThreads->frames.getNumSamples() && channels <= 2
+        && voices.size() <= numVoices)
         for (auto* voice : voices)
             if (voice->isVoiceActive()) // a note and its sound; a silent voice adds nothing
                 twoThreads->sounding[(size_t) count++] = voice;
@@ -51,7 +60,8 @@ void VekSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, 
         return;
     }
 
-    // A voice adds its samples to silence, which gives them unchanged; adding the buffers to the
+    // A voice adds its samples to negative zero, which gives every one unchanged, even a zero's
+    // sign (positive zero would turn a flushed negative zero positive); adding the buffers to the
     // output in the voices' order then gives the same sums as the voices adding them in turn.
     auto& shared = *twoThreads;
     auto* const* frames = shared.frames.getArrayOfWritePointers();
@@ -59,7 +69,8 @@ void VekSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, 
     {
         auto& buffer = shared.outputs[(size_t) k];
         buffer.setDataToReferTo (frames + 2 * k, channels, numSamples);
-        buffer.clear();
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), -0.0f, numSamples);
         shared.sounding[(size_t) k]->renderNextBlock (buffer, 0, numSamples);
     };
     shared.helper.runItems (count, renderVoice);

@@ -49,7 +49,7 @@ void VekSynthModule::prepareToPlay (double sampleRate, int blockSize)
 void VekSynthModule::releaseResources()
 {
     synth->allNotesOff (0, false);
-    synth->setVoicesOnTwoThreads (false, 0); // its helper thread waits busily
+    synth->setVoicesOnTwoThreads (false, 0); // ends its helper thread and frees its buffers
 }
 
 void VekSynthModule::fixAnyPanic()

@@ -517,27 +517,47 @@ TEST (Synth, FourSamplesAtATimeAreTheSamplesOfOneAtATime)
     }
 }
 
-// An offline render plays every other sounding voice on a helper thread. Each voice renders into
-// a buffer of its own and those are added in the voices' order, so the output must be the one
+// An offline render shares the sounding voices with a helper thread. Each voice renders into a
+// buffer of its own and those are added in the voices' order, so the output must be the one
 // thread's to the bit: through overlapping notes, voices taken for new ones, releases ending
-// inside a block and blocks of every size, to stereo and to mono.
+// inside a block and blocks of every size, to stereo and to mono, and with the calling thread's
+// denormals flushed to zero, which the helper must flush too.
 TEST (Synth, VoicesOnTwoThreadsGiveTheSamplesOfOne)
 {
-    for (int channels : { 2, 1 })
+    struct Case { const char* what; int channels; bool tinySamples; };
+    const Case cases[] = {
+        { "stereo", 2, false },
+        { "mono", 1, false },
+        { "samples whose products fall below the normal range", 2, true },
+    };
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (std::to_string (channels) + " channels");
-        auto render = [channels] (bool twoThreads)
+        SCOPED_TRACE (c.what);
+        auto render = [&c] (bool twoThreads)
         {
             VekSynth synth;
+            if (c.tinySamples)
+            {
+                synth.forgoBuiltInSounds();
+                auto frames = std::make_unique<juce::AudioBuffer<float>> (2, 64 + VekSamplerSound::guardFrames);
+                frames->clear();
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 64; ++i)
+                        frames->setSample (ch, i, ch == 0 ? 1.6e-38f : 2.4e-38f); // interpolated: two subnormal parts
+                juce::BigInteger notes;
+                notes.setRange (0, 128, true);
+                synth.addSound (new VekSamplerSound ("tiny", std::move (frames), 64, notes, 69, 48000.0, 0.01, 0.05, true));
+            }
             synth.setCurrentPlaybackSampleRate (48000.0);
             synth.setVoicesOnTwoThreads (twoThreads, 512);
             EXPECT_EQ (synth.areVoicesOnTwoThreads(), twoThreads);
-            juce::AudioBuffer<float> out (channels, 96000);
+            juce::AudioBuffer<float> out (c.channels, 96000);
             out.clear();
             juce::Random random (7);
+            const juce::ScopedNoDenormals noDenormals; // as the processor renders, after the helper started
             for (int start = 0; start < out.getNumSamples();)
             {
-                const int n = juce::jmin (out.getNumSamples() - start, 1 + random.nextInt (512));
+                const int n = juce::jmin (out.getNumSamples() - start, 1 + random.nextInt (700)); // beyond 512 on one thread
                 juce::MidiBuffer midi;
                 for (int events = random.nextInt (6); events > 0; --events)
                 {
@@ -552,8 +572,9 @@ TEST (Synth, VoicesOnTwoThreadsGiveTheSamplesOfOne)
             return out;
         };
         const auto expected = render (false), actual = render (true);
-        EXPECT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.1f);
-        for (int ch = 0; ch < channels; ++ch)
+        if (! c.tinySamples)
+            EXPECT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.1f);
+        for (int ch = 0; ch < c.channels; ++ch)
             for (int i = 0; i < expected.getNumSamples(); ++i)
                 ASSERT_EQ (std::memcmp (expected.getReadPointer (ch, i), actual.getReadPointer (ch, i), sizeof (float)), 0)
                     << "channel " << ch << ", sample " << i << ": " << expected.getSample (ch, i) << " on one thread, "
@@ -562,8 +583,8 @@ TEST (Synth, VoicesOnTwoThreadsGiveTheSamplesOfOne)
 }
 
 // The tables give back the sounds they were written from. Tables that end too soon or do not fit
-// end the reading with the sounds before them, without reading past their end; a sound that is
-// not of 16-bit samples is not written.
+// end the reading with the sounds before them, without reading past their end; a sound that its
+// table would not give back is not written.
 TEST (Synth, SoundTablesGiveTheirSoundsBackAndStopAtTheFirstFault)
 {
     VekWavetable wavetable;
@@ -621,9 +642,35 @@ TEST (Synth, SoundTablesGiveTheirSoundsBackAndStopAtTheFirstFault)
     for (const auto& c : cases)
         EXPECT_EQ (readBack (c.bytes).size(), c.sounds) << c.what;
 
-    VekSoundTables::Sounds notSixteenBits;
-    notSixteenBits.add (noiseSound (2, 64, 0.0, 0.0, true).get());
-    juce::MemoryBlock untouched ("kept", 4);
-    EXPECT_FALSE (VekSoundTables::write (notSixteenBits, untouched));
-    EXPECT_EQ (untouched, juce::MemoryBlock ("kept", 4));
+    // Sounds a table would not give back.
+    auto sixteenBitSound = [] (int channels, bool rightHalfAPeriodLater, bool loop)
+    {
+        auto frames = std::make_unique<juce::AudioBuffer<float>> (channels, 64 + VekSamplerSound::guardFrames);
+        frames->clear();
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 64; ++i)
+                frames->setSample (ch, i, (float) (((ch == 1 && rightHalfAPeriodLater ? (i + 32) % 64 : i) * 517) % 4096 - 2048) / 32768.0f);
+        juce::BigInteger notes;
+        notes.setRange (0, 128, true);
+        return juce::SynthesiserSound::Ptr (new VekSamplerSound ("t", std::move (frames), 64, notes, 69, 44100.0, 0.0, 0.1, loop));
+    };
+    struct Unwritten { const char* what; juce::SynthesiserSound::Ptr sound; };
+    const Unwritten unwritten[] = {
+        { "samples between 16-bit values", noiseSound (2, 64, 0.0, 0.0, true).get() },
+        { "one channel", sixteenBitSound (1, false, true) },
+        { "a right channel other than the left half a period later", sixteenBitSound (2, false, true) },
+        { "a sound that does not loop", sixteenBitSound (2, true, false) },
+    };
+    VekSoundTables::Sounds writable;
+    writable.add (sixteenBitSound (2, true, true));
+    juce::MemoryBlock written;
+    EXPECT_TRUE (VekSoundTables::write (writable, written)) << "the sound the others differ from";
+    for (const auto& u : unwritten)
+    {
+        VekSoundTables::Sounds one;
+        one.add (u.sound);
+        juce::MemoryBlock untouched ("kept", 4);
+        EXPECT_FALSE (VekSoundTables::write (one, untouched)) << u.what;
+        EXPECT_EQ (untouched, juce::MemoryBlock ("kept", 4)) << u.what;
+    }
 }
