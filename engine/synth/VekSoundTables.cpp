@@ -16,9 +16,9 @@ bool VekSoundTables::write (const Sounds& sounds, juce::MemoryBlock& out)
                 return false;
             const float* left = sound->getAudioData()->getReadPointer (0);
             const float* right = sound->getAudioData()->getReadPointer (1);
-            const int length = sound->getLength(), half = length / 2;
+            const int length = sound->getLength();
             for (int i = 0; i < length; ++i)
-                if (right[i] != left[i < length - half ? i + half : i + half - length])
+                if (right[i] != left[VekWavetable::rightChannelSource (i, length)])
                     return false;
             stream.writeInt (sound->getMidiRootNote());
             stream.writeInt (sound->getLength());

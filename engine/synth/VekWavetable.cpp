@@ -243,11 +243,10 @@ juce::SynthesiserSound* VekWavetable::createSoundFromTable (int note, const std:
     auto frames = std::make_unique<juce::AudioBuffer<float>> (2, wavetableSize + VekSamplerSound::guardFrames);
     auto* left = frames->getWritePointer (0);
     auto* right = frames->getWritePointer (1);
-    const int half = wavetableSize / 2;
     for (int i = 0; i < wavetableSize; ++i)
         left[i] = (float) table[i] * (1.0f / 32768.0f);
     for (int i = 0; i < wavetableSize; ++i)
-        right[i] = left[i < wavetableSize - half ? i + half : i + half - wavetableSize];
+        right[i] = left[rightChannelSource (i, wavetableSize)];
     for (int i = wavetableSize; i < frames->getNumSamples(); ++i)
         left[i] = right[i] = 0.0f;
     return new VekSamplerSound (name, std::move (frames), wavetableSize, notes, note, sampleRate, attackTime, releaseTime, true);

@@ -64,6 +64,8 @@ public:
         note: the table, and the same table half a period later for width. Generating makes its
         sounds with it, and so does the built-in sound, generated when the program is built. */
     juce::SynthesiserSound* createSoundFromTable (int note, const std::int16_t* table) const;
+    /** The left channel's frame that a table's right channel plays at frame: half a period later. */
+    static int rightChannelSource (int frame, int size) { return (frame + size / 2) % size; }
     int getWavetableSize() const { return wavetableSize; }
 
     /** The sounds of a wavetable bank's description (a "soundBank" element of type "wavetable"),
