@@ -1,5 +1,6 @@
 #include "VekRenderer.h"
 #include "VekMelody.h"
+#include "VekBackgroundWriter.h"
 #include "plugin/VekHarmoviaFilter.h"
 #include "instrument/VekHarmoviaModule.h"
 #include "base/VekConversion.h"
@@ -14,8 +15,6 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
-#include <sched.h>
-#include <thread>
 
 
 namespace
@@ -27,15 +26,6 @@ namespace
 
     void deliver() { vekDeliverPostedMessages(); }
 
-    /** The cores this process may run on (a machine's may be more than it is given). */
-    int usableCores()
-    {
-        cpu_set_t cores;
-        if (sched_getaffinity (0, sizeof cores, &cores) == 0)
-            return CPU_COUNT (&cores);
-        return (int) std::thread::hardware_concurrency();
-    }
-
     /** Writes into a temporary file and moves it into place only when complete. */
     bool writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
     {
@@ -44,6 +34,9 @@ namespace
             auto stream = temporary.getFile().createOutputStream();
             if (stream == nullptr || ! write (*stream))
                 return false;
+            stream->flush();
+            if (! VekBackgroundWriter::isWhole (*stream))
+                return false; // a full disk, say
         }
         return temporary.overwriteTargetFileWithTemporary();
     }
@@ -138,10 +131,7 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
 
     result.soundRendered = settings.wavOut != juce::File();
     if (auto* synth = dynamic_cast<VekSynthModule*> (root->getSynthModule()))
-    {
         synth->setSoundless (! result.soundRendered);
-        synth->setVoicesOnTwoThreads (result.soundRendered && usableCores() > 1);
-    }
     filter->prepareToPlay (settings.sampleRate, settings.blockSize);
     transport->restartTransport();
     deliver();
@@ -150,11 +140,8 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
     juce::MidiBuffer none;
     filter->processBlock (warmUp, none); // lets the set-up's panics pass before the first note
 
-    // The WAV file is written on a thread of its own while the next blocks render (here, should
-    // the thread not start).
-    juce::TimeSliceThread wavThread ("WAV writer");
-    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> wavWriter;
-    std::unique_ptr<juce::AudioFormatWriter> wavWriterHere;
+    // The WAV file is written on a thread of its own while the next blocks render.
+    std::unique_ptr<VekBackgroundWriter> wavWriter;
     std::unique_ptr<juce::TemporaryFile> wavTemporary;
     if (settings.wavOut != juce::File())
     {
@@ -166,11 +153,7 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
             writer.reset (wav.createWriterFor (stream.get(), settings.sampleRate, 2, settings.floatWav ? 32 : 24, {}, 0));
         if (writer == nullptr)
             return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
-        stream.release(); // the writer owns it now
-        if (wavThread.startThread())
-            wavWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (writer.release(), wavThread, 1 << 17);
-        else
-            wavWriterHere = std::move (writer);
+        wavWriter = std::make_unique<VekBackgroundWriter> (std::move (writer), *stream.release(), 2); // the writer owns the stream
     }
 
     juce::MidiMessageSequence chords;
@@ -206,11 +189,8 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
         }
         for (int ch = 0; ch < 2; ++ch)
             result.peak = std::max (result.peak, audio.getMagnitude (ch, 0, n));
-        if (wavWriter != nullptr)
-            while (! wavWriter->write (audio.getArrayOfReadPointers(), n))
-                std::this_thread::yield(); // its buffer is full: the writer is behind
-        else if (wavWriterHere != nullptr)
-            wavWriterHere->writeFromAudioSampleBuffer (audio, 0, n);
+        if (wavWriter != nullptr && ! wavWriter->write (audio, n))
+            break; // a full disk, say: reported below
 
         ++result.blocks;
         if (result.blocks % 64 == 0)
@@ -224,9 +204,7 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
 
     if (wavTemporary != nullptr)
     {
-        wavWriter.reset(); // writes what is left and finishes the file
-        wavWriterHere.reset();
-        if (! wavTemporary->overwriteTargetFileWithTemporary())
+        if (! wavWriter->finish() || ! wavTemporary->overwriteTargetFileWithTemporary())
             return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
     }
 

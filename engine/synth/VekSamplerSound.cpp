@@ -1,4 +1,5 @@
 #include "VekSamplerSound.h"
+#include "VekEightSamples.h"
 #include "VekFourSamples.h"
 #include <cmath>
 
@@ -53,6 +54,13 @@ void VekSamplerSound::setEnvelope (double attackSeconds, double releaseSeconds)
     };
     attackSamples = toSamples (attackSeconds);
     releaseSamples = toSamples (releaseSeconds);
+}
+
+VekSamplerVoice::VekSamplerVoice() : eightAtATime (VekEightSamples::available()) {}
+
+void VekSamplerVoice::setEightAtATime (bool shouldBe)
+{
+    eightAtATime = shouldBe && VekEightSamples::available();
 }
 
 void VekSamplerVoice::startNote (int note, float velocity, juce::SynthesiserSound* s, int)
@@ -116,9 +124,27 @@ void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int sta
     bool attacking = inAttack;
     const bool releasing = inRelease;
 
+    // Where the position, and a release's level, advance by exact steps, eight samples at once.
+    VekExactSteps<double> positionSteps;
+    VekExactSteps<float> levelSteps;
+
     int i = 0;
     while (i < numSamples)
     {
+        if (eightAtATime && ! attacking && numSamples - i >= VekEightSamples::count)
+        {
+            if (! positionSteps.holds (position, VekEightSamples::count))
+                positionSteps.find (position, ratio);
+            if (releasing && ! levelSteps.holds (gain, VekEightSamples::count))
+                levelSteps.find (gain, releaseStep);
+            const VekEightSamples::Voice from { inL, inR, data.getNumSamples(), outL + i, outR != nullptr ? outR + i : nullptr, left, right };
+            const int done = VekEightSamples::addWhileExact (from, numSamples - i, length, position, positionSteps, gain,
+                                                             releasing ? &levelSteps : nullptr);
+            i += done;
+            if (done > 0)
+                continue;
+        }
+
         if (VekFourSamples::available && numSamples - i >= VekFourSamples::count)
         {
             // Four samples at once where the loop's end does not fall among them, nor the

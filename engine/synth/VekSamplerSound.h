@@ -48,6 +48,7 @@ private:
 class VekSamplerVoice : public juce::SynthesiserVoice
 {
 public:
+    VekSamplerVoice();
     bool canPlaySound (juce::SynthesiserSound* sound) override { return dynamic_cast<VekSamplerSound*> (sound) != nullptr; }
     void startNote (int note, float velocity, juce::SynthesiserSound* sound, int pitchWheel) override;
     void stopNote (float velocity, bool allowTailOff) override;
@@ -57,6 +58,8 @@ public:
     using juce::SynthesiserVoice::renderNextBlock;
 
     double getPitchRatio() const { return pitchRatio; }
+    /** Eight samples at a time where the processor can (the default); the samples are the same. */
+    void setEightAtATime (bool shouldBe);
 
     /** 440 * 2^((note - 69) / 12). */
     static double noteFrequency (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
@@ -66,4 +69,5 @@ private:
     float leftGain = 0.0f, rightGain = 0.0f;
     float level = 0.0f, attackDelta = 0.0f, releaseDelta = 0.0f;
     bool inAttack = false, inRelease = false;
+    bool eightAtATime;
 };

@@ -1,7 +1,6 @@
 #include "VekSynth.h"
 #include "VekWavetable.h"
 #include "base/VekConversion.h"
-#include <system_error>
 
 VekSynth::VekSynth() : builtIn (VekBuiltInSounds::share())
 {
@@ -26,59 +25,6 @@ void VekSynth::setCurrentPlaybackSampleRate (double sampleRate)
         hasBuiltInSounds = true;
     }
     juce::Synthesiser::setCurrentPlaybackSampleRate (sampleRate);
-}
-
-void VekSynth::setVoicesOnTwoThreads (bool enabled, int maximumBlockSize)
-{
-    const juce::ScopedLock sl (lock);
-    twoThreads.reset();
-    if (! enabled || maximumBlockSize < 1)
-        return;
-    try
-    {
-        twoThreads = std::make_unique<VoicesOnTwoThreads>();
-        twoThreads->frames.setSize (numVoices * 2, maximumBlockSize);
-    }
-    catch (const std::system_error&)
-    {
-        twoThreads.reset(); // no thread to spare: the voices play on one
-    }
-}
-
-void VekSynth::renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples)
-{
-    const int channels = output.getNumChannels();
-    int count = 0;
-    if (twoThreads != nullptr && numSamples <= twoThreads->frames.getNumSamples() && channels <= 2
-        && voices.size() <= numVoices)
-        for (auto* voice : voices)
-            if (voice->isVoiceActive()) // a note and its sound; a silent voice adds nothing
-                twoThreads->sounding[(size_t) count++] = voice;
-    if (count < 2)
-    {
-        juce::Synthesiser::renderVoices (output, startSample, numSamples);
-        return;
-    }
-
-    // A voice adds its samples to negative zero, which gives every one unchanged, even a zero's
-    // sign (positive zero would turn a flushed negative zero positive); adding the buffers to the
-    // output in the voices' order then gives the same sums as the voices adding them in turn.
-    auto& shared = *twoThreads;
-    auto* const* frames = shared.frames.getArrayOfWritePointers();
-    auto renderVoice = [&shared, frames, channels, numSamples] (int k)
-    {
-        auto& buffer = shared.outputs[(size_t) k];
-        buffer.setDataToReferTo (frames + 2 * k, channels, numSamples);
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), -0.0f, numSamples);
-        shared.sounding[(size_t) k]->renderNextBlock (buffer, 0, numSamples);
-    };
-    shared.helper.runItems (count, renderVoice);
-
-    for (int k = 0; k < count; ++k)
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::add (output.getWritePointer (ch, startSample),
-                                              shared.outputs[(size_t) k].getReadPointer (ch), numSamples);
 }
 
 void VekSynth::AddSoundBank (juce::InputStream* stream)

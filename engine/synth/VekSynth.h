@@ -8,9 +8,7 @@
 // before processing starts (prepareToPlay); that call may wait for the built-in sounds.
 
 #include "VekBuiltInSounds.h"
-#include "VekHelperThread.h"
 #include "VekSamplerSound.h"
-#include <array>
 
 class VekSynth : public juce::Synthesiser
 {
@@ -39,31 +37,9 @@ public:
     static void loadWaveTableSoundBank (const juce::XmlElement& root, juce::ReferenceCountedArray<juce::SynthesiserSound>& out,
                                         const std::atomic<bool>* cancelled = nullptr, const std::atomic<int>* threads = nullptr);
 
-    /** Message thread, while not playing; offline rendering only (see VekHelperThread): the
-        sounding voices are shared with a helper thread, for blocks of up to maximumBlockSize
-        samples. The sum is the same to the bit, as each voice renders into a buffer of its own
-        and those are added in the voices' order, as one thread adds them. */
-    void setVoicesOnTwoThreads (bool enabled, int maximumBlockSize);
-    bool areVoicesOnTwoThreads() const { return twoThreads != nullptr; }
-
-protected:
-    void renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
-    using juce::Synthesiser::renderVoices;
-
 private:
     void addSounds (const juce::ReferenceCountedArray<juce::SynthesiserSound>& sounds);
 
     std::shared_ptr<VekBuiltInSounds> builtIn;
     bool hasBuiltInSounds = false;
-
-    // Voices on two threads: the sounding voices of a span and one buffer each, two channels;
-    // made only for an offline render.
-    struct VoicesOnTwoThreads
-    {
-        VekHelperThread helper;
-        juce::AudioBuffer<float> frames;
-        std::array<juce::SynthesiserVoice*, numVoices> sounding {};
-        std::array<juce::AudioBuffer<float>, numVoices> outputs;
-    };
-    std::unique_ptr<VoicesOnTwoThreads> twoThreads;
 };

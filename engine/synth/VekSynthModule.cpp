@@ -38,18 +38,16 @@ void VekSynthModule::setSoundless (bool shouldBeSoundless)
         synth->forgoBuiltInSounds();
 }
 
-void VekSynthModule::prepareToPlay (double sampleRate, int blockSize)
+void VekSynthModule::prepareToPlay (double sampleRate, int)
 {
     if (soundless)
         return;
     synth->setCurrentPlaybackSampleRate (sampleRate);
-    synth->setVoicesOnTwoThreads (voicesOnTwoThreads, blockSize);
 }
 
 void VekSynthModule::releaseResources()
 {
     synth->allNotesOff (0, false);
-    synth->setVoicesOnTwoThreads (false, 0); // ends its helper thread and frees its buffers
 }
 
 void VekSynthModule::fixAnyPanic()

@@ -40,13 +40,10 @@ public:
         synth neither waits for its sound nor plays (the output stays silent). */
     void setSoundless (bool shouldBeSoundless);
     bool isSoundless() const { return soundless; }
-    /** Message thread, before prepareToPlay: an offline render with cores to spare plays the
-        voices on two threads while prepared (see VekSynth::setVoicesOnTwoThreads). */
-    void setVoicesOnTwoThreads (bool shouldUseTwo) { voicesOnTwoThreads = shouldUseTwo; }
 
 private:
     VekSynthDomainSet* domainSet = nullptr;
     float previousGain = 0.0f;
-    bool soundless = false, voicesOnTwoThreads = false;
+    bool soundless = false;
     std::unique_ptr<VekSynth> synth;
 };

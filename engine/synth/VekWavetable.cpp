@@ -245,8 +245,10 @@ juce::SynthesiserSound* VekWavetable::createSoundFromTable (int note, const std:
     auto* right = frames->getWritePointer (1);
     for (int i = 0; i < wavetableSize; ++i)
         left[i] = (float) table[i] * (1.0f / 32768.0f);
-    for (int i = 0; i < wavetableSize; ++i)
-        right[i] = left[rightChannelSource (i, wavetableSize)];
+    // The right channel is the left one turned by half: two runs of it, without a division a frame.
+    const int turn = rightChannelSource (0, wavetableSize);
+    std::copy (left + turn, left + wavetableSize, right);
+    std::copy (left, left + turn, right + (wavetableSize - turn));
     for (int i = wavetableSize; i < frames->getNumSamples(); ++i)
         left[i] = right[i] = 0.0f;
     return new VekSamplerSound (name, std::move (frames), wavetableSize, notes, note, sampleRate, attackTime, releaseTime, true);

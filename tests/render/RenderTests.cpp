@@ -14,10 +14,8 @@ namespace
         juce::String output;
     };
 
-    Run render (const juce::StringArray& args)
+    Run runCommand (const juce::StringArray& command)
     {
-        juce::StringArray command { HARMOVIA_RENDER };
-        command.addArray (args);
         juce::ChildProcess process;
         Run run;
         if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
@@ -26,6 +24,13 @@ namespace
         process.waitForProcessToFinish (120000);
         run.exitCode = (int) process.getExitCode();
         return run;
+    }
+
+    Run render (const juce::StringArray& args)
+    {
+        juce::StringArray command { HARMOVIA_RENDER };
+        command.addArray (args);
+        return runCommand (command);
     }
 
     struct TempFolder
@@ -252,6 +257,30 @@ TEST (Render, TheSameCommandGivesTheSameMidiFile)
     ASSERT_TRUE (temp.file ("b.mid").loadFileAsData (b));
     EXPECT_GT (a.getSize(), 100u);
     EXPECT_EQ (a, b);
+}
+
+// A disk that fills up while a file is written (here, a limit on the size of the files the
+// render may write, in blocks of 512 bytes): the render says so, fails, and leaves no file behind.
+TEST (Render, AFullDiskIsReportedAndLeavesNothingBehind)
+{
+    TempFolder temp;
+    const auto wav = temp.file ("out.wav").getFullPathName(), midi = temp.file ("out.mid").getFullPathName();
+    struct Case { const char* what; int blocks; juce::StringArray args; juce::String unwritten; };
+    const Case cases[] = {
+        { "the WAV file", 1000, { "--song", "Greensleeves", "-o", midi, "-w", wav }, wav },
+        { "the chords' MIDI file", 2, { "--song", "Greensleeves", "-o", midi }, midi },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::StringArray command { "/bin/sh", "-c", "ulimit -f " + juce::String (c.blocks) + "; trap '' XFSZ; exec \"$0\" \"$@\"",
+                                    HARMOVIA_RENDER };
+        command.addArray (c.args);
+        const auto run = runCommand (command);
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("cannot write " + c.unwritten)) << run.output;
+        EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
 }
 
 TEST (Render, BadInputAndUsageErrorsWriteNothing)

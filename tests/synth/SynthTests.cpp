@@ -460,31 +460,41 @@ namespace
     }
 }
 
-// The voice renders four samples at a time where it can. A voice given one sample per call never
-// can, so it shows what the samples must be, to the bit: across attacks, releases, loop ends and
-// ends of one-shot sounds that fall anywhere among four samples, mono and stereo in and out.
-TEST (Synth, FourSamplesAtATimeAreTheSamplesOfOneAtATime)
+// The voice renders eight samples at a time where its position and release advance by exact
+// steps (on processors that can), and four at a time where it can otherwise. A voice given one
+// sample per call never can, so it shows what the samples must be, to the bit: across attacks,
+// releases, loop ends and ends of one-shot sounds that fall anywhere among four or eight samples,
+// long releases whose level crosses powers of two, positions that cross them, mono and stereo in
+// and out.
+TEST (Synth, SamplesInGroupsAreTheSamplesOfOneAtATime)
 {
-    struct Case { const char* what; int soundChannels, outputChannels, note; double attack, release; bool loop; int noteOff, start, samples; };
+    struct Case { const char* what; int soundChannels, soundLength, outputChannels, note; double attack, release; bool loop; int noteOff, start, samples; };
     const Case cases[] = {
-        { "stereo, a little sharp", 2, 2, 70, 0.0131, 0.0217, true, 150, 0, 400 },
-        { "a mono sound an octave down", 1, 2, 57, 0.0093, 0.0411, true, 203, 0, 400 },
-        { "to a mono output", 2, 1, 75, 0.0057, 0.0129, true, 97, 0, 300 },
-        { "a one-shot sound ends among four", 2, 2, 64, 0.0, 0.05, false, -1, 0, 300 },
-        { "far above the root: the loop ends every few samples", 2, 2, 101, 0.0, 0.0333, true, 120, 0, 300 },
-        { "from an odd start, an odd count", 2, 2, 66, 0.0211, 0.0177, true, 181, 3, 397 },
-        { "no envelope at all", 1, 1, 72, 0.0, 0.0, true, 250, 1, 299 },
+        { "stereo, a little sharp", 2, 37, 2, 70, 0.0131, 0.0217, true, 150, 0, 400 },
+        { "a mono sound an octave down", 1, 37, 2, 57, 0.0093, 0.0411, true, 203, 0, 400 },
+        { "to a mono output", 2, 37, 1, 75, 0.0057, 0.0129, true, 97, 0, 300 },
+        { "a one-shot sound ends among four", 2, 37, 2, 64, 0.0, 0.05, false, -1, 0, 300 },
+        { "far above the root: the loop ends every few samples", 2, 37, 2, 101, 0.0, 0.0333, true, 120, 0, 300 },
+        { "from an odd start, an odd count", 2, 37, 2, 66, 0.0211, 0.0177, true, 181, 3, 397 },
+        { "no envelope at all", 1, 37, 1, 72, 0.0, 0.0, true, 250, 1, 299 },
+        { "a long release down through powers of two", 2, 3001, 2, 68, 0.0031, 2.3, true, 1700, 0, 4000 },
+        { "a step between one frame and two, to mono", 2, 2500, 1, 80, 0.0, 1.1, true, 900, 5, 2100 },
+        { "a step beyond two frames", 1, 2500, 2, 87, 0.0, 0.9, true, 700, 0, 1600 },
+        { "slower than the sound's rate, a one-shot end", 2, 700, 2, 60, 0.0, 0.4, false, -1, 0, 1300 },
     };
     for (const auto& c : cases)
     for (int shift = 0; shift < 4; ++shift) // every place among four for the attack's and the release's ends
+    for (const bool eightAtATime : { false, true })
     {
-        SCOPED_TRACE (std::string (c.what) + ", shifted by " + std::to_string (shift));
+        SCOPED_TRACE (std::string (c.what) + ", shifted by " + std::to_string (shift) + (eightAtATime ? ", eight at a time" : ""));
         auto render = [&] (bool oneAtATime)
         {
             juce::Synthesiser synth;
             synth.setMinimumRenderingSubdivisionSize (1, true); // the note-off at its own sample either way
-            synth.addVoice (new VekSamplerVoice());
-            synth.addSound (noiseSound (c.soundChannels, 37, c.attack * (1.0 + 0.11 * shift), c.release, c.loop).get());
+            auto* voice = new VekSamplerVoice();
+            voice->setEightAtATime (eightAtATime);
+            synth.addVoice (voice);
+            synth.addSound (noiseSound (c.soundChannels, c.soundLength, c.attack * (1.0 + 0.11 * shift), c.release, c.loop).get());
             synth.setCurrentPlaybackSampleRate (1000.0);
             juce::MidiBuffer midi;
             midi.addEvent (juce::MidiMessage::noteOn (1, c.note, 0.7f), c.start);
@@ -511,74 +521,9 @@ TEST (Synth, FourSamplesAtATimeAreTheSamplesOfOneAtATime)
                 sounded = sounded || expected.getSample (ch, i) != 0.0f;
                 ASSERT_EQ (std::memcmp (expected.getReadPointer (ch, i), actual.getReadPointer (ch, i), sizeof (float)), 0)
                     << "channel " << ch << ", sample " << i << ": " << expected.getSample (ch, i) << " one at a time, "
-                    << actual.getSample (ch, i) << " four at a time";
+                    << actual.getSample (ch, i) << " in groups";
             }
         EXPECT_TRUE (sounded);
-    }
-}
-
-// An offline render shares the sounding voices with a helper thread. Each voice renders into a
-// buffer of its own and those are added in the voices' order, so the output must be the one
-// thread's to the bit: through overlapping notes, voices taken for new ones, releases ending
-// inside a block and blocks of every size, to stereo and to mono, and with the calling thread's
-// denormals flushed to zero, which the helper must flush too.
-TEST (Synth, VoicesOnTwoThreadsGiveTheSamplesOfOne)
-{
-    struct Case { const char* what; int channels; bool tinySamples; };
-    const Case cases[] = {
-        { "stereo", 2, false },
-        { "mono", 1, false },
-        { "samples whose products fall below the normal range", 2, true },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        auto render = [&c] (bool twoThreads)
-        {
-            VekSynth synth;
-            if (c.tinySamples)
-            {
-                synth.forgoBuiltInSounds();
-                auto frames = std::make_unique<juce::AudioBuffer<float>> (2, 64 + VekSamplerSound::guardFrames);
-                frames->clear();
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 64; ++i)
-                        frames->setSample (ch, i, ch == 0 ? 1.6e-38f : 2.4e-38f); // interpolated: two subnormal parts
-                juce::BigInteger notes;
-                notes.setRange (0, 128, true);
-                synth.addSound (new VekSamplerSound ("tiny", std::move (frames), 64, notes, 69, 48000.0, 0.01, 0.05, true));
-            }
-            synth.setCurrentPlaybackSampleRate (48000.0);
-            synth.setVoicesOnTwoThreads (twoThreads, 512);
-            EXPECT_EQ (synth.areVoicesOnTwoThreads(), twoThreads);
-            juce::AudioBuffer<float> out (c.channels, 96000);
-            out.clear();
-            juce::Random random (7);
-            const juce::ScopedNoDenormals noDenormals; // as the processor renders, after the helper started
-            for (int start = 0; start < out.getNumSamples();)
-            {
-                const int n = juce::jmin (out.getNumSamples() - start, 1 + random.nextInt (700)); // beyond 512 on one thread
-                juce::MidiBuffer midi;
-                for (int events = random.nextInt (6); events > 0; --events)
-                {
-                    const int note = 24 + random.nextInt (72);
-                    midi.addEvent (random.nextBool() ? juce::MidiMessage::noteOn (1, note, 0.2f + 0.8f * random.nextFloat())
-                                                     : juce::MidiMessage::noteOff (1, note),
-                                   start + random.nextInt (n));
-                }
-                synth.renderNextBlock (out, midi, start, n);
-                start += n;
-            }
-            return out;
-        };
-        const auto expected = render (false), actual = render (true);
-        if (! c.tinySamples)
-            EXPECT_GT (expected.getMagnitude (0, 0, expected.getNumSamples()), 0.1f);
-        for (int ch = 0; ch < c.channels; ++ch)
-            for (int i = 0; i < expected.getNumSamples(); ++i)
-                ASSERT_EQ (std::memcmp (expected.getReadPointer (ch, i), actual.getReadPointer (ch, i), sizeof (float)), 0)
-                    << "channel " << ch << ", sample " << i << ": " << expected.getSample (ch, i) << " on one thread, "
-                    << actual.getSample (ch, i) << " on two";
     }
 }
 

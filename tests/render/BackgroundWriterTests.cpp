@@ -1,0 +1,79 @@
+// The render's WAV file, written on a thread of its own in chunks: the same file as writing every
+// block at once, and a full disk reported rather than lost.
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <gtest/gtest.h>
+#include "app/render/VekBackgroundWriter.h"
+
+namespace
+{
+    std::unique_ptr<juce::AudioFormatWriter> wavWriter (juce::OutputStream* stream, int bits)
+    {
+        juce::WavAudioFormat wav;
+        return std::unique_ptr<juce::AudioFormatWriter> (wav.createWriterFor (stream, 48000.0, 2, bits, {}, 0));
+    }
+
+    juce::AudioBuffer<float> noise (int frames)
+    {
+        juce::AudioBuffer<float> audio (2, frames);
+        juce::Random random (5);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < frames; ++i)
+                audio.setSample (ch, i, random.nextFloat() * 2.2f - 1.1f); // beyond full scale too
+        return audio;
+    }
+}
+
+TEST (BackgroundWriter, WritesTheFileThatOneWriteWould)
+{
+    const auto audio = noise (20000);
+    for (const int bits : { 24, 32 })
+    {
+        SCOPED_TRACE (bits);
+        juce::MemoryBlock expected;
+        wavWriter (new juce::MemoryOutputStream (expected, false), bits)->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+
+        juce::TemporaryFile temporary (".wav");
+        {
+            auto stream = temporary.getFile().createOutputStream();
+            ASSERT_NE (stream, nullptr);
+            auto writer = wavWriter (stream.get(), bits);
+            VekBackgroundWriter background (std::move (writer), *stream.release(), 2, 1000); // chunks of 1000 frames
+            juce::Random random (3);
+            for (int start = 0; start < audio.getNumSamples();)
+            {
+                const int n = juce::jmin (audio.getNumSamples() - start, 1 + random.nextInt (2500)); // within, across and beyond chunks
+                juce::AudioBuffer<float> block (2, n);
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, 0, audio, ch, start, n);
+                ASSERT_TRUE (background.write (block, n));
+                start += n;
+            }
+            ASSERT_TRUE (background.finish());
+        }
+        juce::MemoryBlock actual;
+        ASSERT_TRUE (temporary.getFile().loadFileAsData (actual));
+        EXPECT_TRUE (actual == expected) << actual.getSize() << " bytes written, " << expected.getSize() << " expected";
+    }
+}
+
+// /dev/full takes the file and refuses every byte, as a full disk does.
+TEST (BackgroundWriter, AFullDiskIsReported)
+{
+    const juce::File full ("/dev/full");
+    if (! full.exists())
+        GTEST_SKIP() << "no /dev/full here";
+    const auto block = noise (512);
+    for (const int chunkFrames : { 700, 1 << 15 }) // full before the end, and only at the end
+    {
+        SCOPED_TRACE (chunkFrames);
+        auto stream = std::make_unique<juce::FileOutputStream> (full);
+        ASSERT_TRUE (stream->openedOk());
+        auto writer = wavWriter (stream.get(), 24);
+        VekBackgroundWriter background (std::move (writer), *stream.release(), 2, chunkFrames);
+        bool refused = false;
+        for (int i = 0; i < 40 && ! refused; ++i)
+            refused = ! background.write (block, block.getNumSamples());
+        EXPECT_EQ (refused, chunkFrames == 700);
+        EXPECT_FALSE (background.finish());
+    }
+}
