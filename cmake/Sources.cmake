@@ -53,7 +53,7 @@ set(HARMOVIA_ENGINE_SOURCES
     engine/space/VekTile.cpp
     engine/space/VekTriggering.cpp
     engine/synth/VekBuiltInSounds.cpp
-    engine/synth/VekEightSamples.cpp
+    engine/synth/VekSampleGroups.cpp
     engine/synth/VekSamplerSound.cpp
     engine/synth/VekSoundTables.cpp
     engine/synth/VekSynth.cpp

@@ -1,5 +1,5 @@
 #include "VekSamplerSound.h"
-#include "VekEightSamples.h"
+#include "VekSampleGroups.h"
 #include "VekFourSamples.h"
 #include <cmath>
 
@@ -56,11 +56,11 @@ void VekSamplerSound::setEnvelope (double attackSeconds, double releaseSeconds)
     releaseSamples = toSamples (releaseSeconds);
 }
 
-VekSamplerVoice::VekSamplerVoice() : eightAtATime (VekEightSamples::available()) {}
+VekSamplerVoice::VekSamplerVoice() : widestGroup (VekSampleGroups::widestAvailable()) {}
 
-void VekSamplerVoice::setEightAtATime (bool shouldBe)
+void VekSamplerVoice::setWidestGroup (int samples)
 {
-    eightAtATime = shouldBe && VekEightSamples::available();
+    widestGroup = juce::jmin (samples, VekSampleGroups::widestAvailable());
 }
 
 void VekSamplerVoice::startNote (int note, float velocity, juce::SynthesiserSound* s, int)
@@ -124,21 +124,22 @@ void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int sta
     bool attacking = inAttack;
     const bool releasing = inRelease;
 
-    // Where the position, and a release's level, advance by exact steps, eight samples at once.
+    // Where the position, and a release's level, advance by exact steps, in groups of eight or more.
     VekExactSteps<double> positionSteps;
     VekExactSteps<float> levelSteps;
+    constexpr int narrowestGroup = 8;
 
     int i = 0;
     while (i < numSamples)
     {
-        if (eightAtATime && ! attacking && numSamples - i >= VekEightSamples::count)
+        if (widestGroup >= narrowestGroup && ! attacking && numSamples - i >= narrowestGroup)
         {
-            if (! positionSteps.holds (position, VekEightSamples::count))
+            if (! positionSteps.holds (position, narrowestGroup))
                 positionSteps.find (position, ratio);
-            if (releasing && ! levelSteps.holds (gain, VekEightSamples::count))
+            if (releasing && ! levelSteps.holds (gain, narrowestGroup))
                 levelSteps.find (gain, releaseStep);
-            const VekEightSamples::Voice from { inL, inR, data.getNumSamples(), outL + i, outR != nullptr ? outR + i : nullptr, left, right };
-            const int done = VekEightSamples::addWhileExact (from, numSamples - i, length, position, positionSteps, gain,
+            const VekSampleGroups::Voice from { inL, inR, data.getNumSamples(), outL + i, outR != nullptr ? outR + i : nullptr, left, right };
+            const int done = VekSampleGroups::addWhileExact (widestGroup, from, numSamples - i, length, position, positionSteps, gain,
                                                              releasing ? &levelSteps : nullptr);
             i += done;
             if (done > 0)

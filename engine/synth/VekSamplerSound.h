@@ -58,8 +58,9 @@ public:
     using juce::SynthesiserVoice::renderNextBlock;
 
     double getPitchRatio() const { return pitchRatio; }
-    /** Eight samples at a time where the processor can (the default); the samples are the same. */
-    void setEightAtATime (bool shouldBe);
+    /** At most this many samples at a time (the default: as many as the processor can, up to
+        sixteen; four below eight); the samples are the same. */
+    void setWidestGroup (int samples);
 
     /** 440 * 2^((note - 69) / 12). */
     static double noteFrequency (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
@@ -69,5 +70,5 @@ private:
     float leftGain = 0.0f, rightGain = 0.0f;
     float level = 0.0f, attackDelta = 0.0f, releaseDelta = 0.0f;
     bool inAttack = false, inRelease = false;
-    bool eightAtATime;
+    int widestGroup;
 };

@@ -1,5 +1,6 @@
 #include "synth/VekSynthModule.h"
 #include "synth/VekWavetable.h"
+#include "synth/VekSampleGroups.h"
 #include "synth/VekSoundTables.h"
 #include "SynthResources.h"
 #include "InstrumentFixture.h"
@@ -460,8 +461,8 @@ namespace
     }
 }
 
-// The voice renders eight samples at a time where its position and release advance by exact
-// steps (on processors that can), and four at a time where it can otherwise. A voice given one
+// The voice renders sixteen or eight samples at a time where its position and release advance by
+// exact steps (on processors that can), and four at a time where it can otherwise. A voice given one
 // sample per call never can, so it shows what the samples must be, to the bit: across attacks,
 // releases, loop ends and ends of one-shot sounds that fall anywhere among four or eight samples,
 // long releases whose level crosses powers of two, positions that cross them, mono and stereo in
@@ -484,15 +485,17 @@ TEST (Synth, SamplesInGroupsAreTheSamplesOfOneAtATime)
     };
     for (const auto& c : cases)
     for (int shift = 0; shift < 4; ++shift) // every place among four for the attack's and the release's ends
-    for (const bool eightAtATime : { false, true })
+    for (const int widestGroup : { 4, 8, 16 })
     {
-        SCOPED_TRACE (std::string (c.what) + ", shifted by " + std::to_string (shift) + (eightAtATime ? ", eight at a time" : ""));
+        if (widestGroup > juce::jmax (4, VekSampleGroups::widestAvailable()))
+            continue; // this processor cannot
+        SCOPED_TRACE (std::string (c.what) + ", shifted by " + std::to_string (shift) + ", at most " + std::to_string (widestGroup) + " at a time");
         auto render = [&] (bool oneAtATime)
         {
             juce::Synthesiser synth;
             synth.setMinimumRenderingSubdivisionSize (1, true); // the note-off at its own sample either way
             auto* voice = new VekSamplerVoice();
-            voice->setEightAtATime (eightAtATime);
+            voice->setWidestGroup (widestGroup);
             synth.addVoice (voice);
             synth.addSound (noiseSound (c.soundChannels, c.soundLength, c.attack * (1.0 + 0.11 * shift), c.release, c.loop).get());
             synth.setCurrentPlaybackSampleRate (1000.0);
