@@ -1,5 +1,6 @@
 #include "VekBuiltInSounds.h"
 #include "VekSoundTables.h"
+#include "VekWavetable.h"
 #include "SynthResources.h"
 #include "base/VekSharedRegistry.h"
 #include <cstdint>
@@ -23,6 +24,16 @@ namespace
     }
 }
 
+VekBuiltInSounds::VekBuiltInSounds()
+    : tables (VekSoundTables::findTables (VekResourcesSynth::builtin_sound_bin, (size_t) VekResourcesSynth::builtin_sound_binSize,
+                                          VekWavetable().getWavetableSize()))
+{
+    sounds.ensureStorageAllocated ((int) tables.size());
+    for (size_t k = 0; k < tables.size(); ++k)
+        sounds.add (nullptr);
+    made = tables.empty();
+}
+
 std::shared_ptr<VekBuiltInSounds> VekBuiltInSounds::share()
 {
     static VekSharedRegistry<int, VekBuiltInSounds> registry;
@@ -31,7 +42,7 @@ std::shared_ptr<VekBuiltInSounds> VekBuiltInSounds::share()
         auto* sounds = new VekBuiltInSounds();
         try
         {
-            sounds->maker = std::thread ([sounds] { sounds->make(); });
+            sounds->maker = std::thread ([sounds] { sounds->makeUntakenTables(); });
         }
         catch (const std::system_error&)
         {
@@ -48,35 +59,38 @@ VekBuiltInSounds::~VekBuiltInSounds()
         maker.join();
 }
 
-void VekBuiltInSounds::make()
+void VekBuiltInSounds::makeUntakenTables()
 {
-    Sounds fresh;
-    try
+    const VekWavetable wavetable;
+    for (int k = nextTable++; k < (int) tables.size() && ! cancelled; k = nextTable++)
     {
-        VekSoundTables::read (VekResourcesSynth::builtin_sound_bin, (size_t) VekResourcesSynth::builtin_sound_binSize,
-                              VekWavetable(), fresh, &cancelled);
+        juce::SynthesiserSound::Ptr sound;
+        bool ok = true;
+        try
+        {
+            sound = VekSoundTables::makeSound (tables[(size_t) k], wavetable);
+        }
+        catch (const std::exception&)
+        {
+            ok = false; // out of memory: the synth stays silent rather than the host ending
+        }
+        const std::lock_guard<std::mutex> lock (mutex);
+        sounds.set (k, sound);
+        failed = failed || ! ok;
+        if (++tablesMade < (int) tables.size())
+            continue;
+        if (failed)
+            sounds.clear();
         releaseReadPages (VekResourcesSynth::builtin_sound_bin, (size_t) VekResourcesSynth::builtin_sound_binSize);
+        made = true;
+        madeSignal.notify_all();
     }
-    catch (const std::exception&)
-    {
-        fresh.clear(); // out of memory: the synth stays silent rather than the host ending
-    }
-    const std::lock_guard<std::mutex> lock (mutex);
-    sounds.swapWith (fresh);
-    made = true;
-    madeSignal.notify_all();
 }
 
 const VekBuiltInSounds::Sounds& VekBuiltInSounds::waitForSounds()
 {
+    makeUntakenTables();
     std::unique_lock<std::mutex> lock (mutex);
-    if (! made && ! maker.joinable() && ! makingHere)
-    {
-        makingHere = true;
-        lock.unlock();
-        make();
-        lock.lock();
-    }
     madeSignal.wait (lock, [this] { return made; });
     return sounds;
 }

@@ -3,18 +3,21 @@
 // with the last. The build generates it into 16-bit tables (VekSoundTables); making its 21 MB of
 // frames from them still takes milliseconds, so that is done on a thread of its own from the
 // moment the first synth asks for it: a host that only opens and closes the plug-in (a scan)
-// does not wait for it, and a synth waits only when it is prepared to play.
+// does not wait for it, and a synth waits only when it is prepared to play. Whoever waits makes
+// the tables nobody has taken yet, beside the thread.
 //
 // Threads: share() and the last release from any thread (the release stops an unfinished making
 // and waits for its thread); waitForSounds() from the thread that prepares a synth, never the
 // audio thread.
 
+#include "VekSoundTables.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class VekBuiltInSounds
 {
@@ -30,13 +33,17 @@ public:
     bool areMade() const;
 
 private:
-    VekBuiltInSounds() = default;
-    void make();
+    VekBuiltInSounds();
+    void makeUntakenTables(); // on the maker's thread and on any waiting one
 
-    Sounds sounds;
+    std::vector<VekSoundTables::Table> tables;
+    std::atomic<int> nextTable { 0 };
     std::atomic<bool> cancelled { false };
-    mutable std::mutex mutex;
+
+    mutable std::mutex mutex; // guards what follows but the thread
     std::condition_variable madeSignal;
-    bool made = false, makingHere = false;
+    Sounds sounds; // in the tables' order, each in its place once made
+    int tablesMade = 0;
+    bool made = false, failed = false;
     std::thread maker;
 };

@@ -35,29 +35,43 @@ bool VekSoundTables::write (const Sounds& sounds, juce::MemoryBlock& out)
     return true;
 }
 
-void VekSoundTables::read (const void* data, size_t size, const VekWavetable& wavetable, Sounds& out,
-                           const std::atomic<bool>* cancelled)
+std::vector<VekSoundTables::Table> VekSoundTables::findTables (const void* data, size_t size, int wavetableSize)
 {
+    std::vector<Table> tables;
     const auto* at = static_cast<const char*> (data);
     const auto* end = at + size;
     auto readInt = [&at] { const auto value = (int) juce::ByteOrder::littleEndianInt (at); at += 4; return value; };
     if (end - at < 4)
-        return;
+        return tables;
     const int count = readInt();
-    std::vector<std::int16_t> table;
     for (int s = 0; s < count && end - at >= 8; ++s)
+    {
+        const int note = readInt(), length = readInt();
+        if (note < 0 || note > 127 || length != wavetableSize || end - at < (std::ptrdiff_t) length * 2)
+            break;
+        tables.push_back ({ note, at });
+        at += (size_t) length * 2;
+    }
+    return tables;
+}
+
+juce::SynthesiserSound* VekSoundTables::makeSound (const Table& table, const VekWavetable& wavetable)
+{
+    std::vector<std::int16_t> samples ((size_t) wavetable.getWavetableSize());
+    std::memcpy (samples.data(), table.samples, samples.size() * 2); // the data need not be aligned
+    if (juce::ByteOrder::isBigEndian())
+        for (auto& sample : samples)
+            sample = (std::int16_t) juce::ByteOrder::swap ((juce::uint16) sample);
+    return wavetable.createSoundFromTable (table.note, samples.data());
+}
+
+void VekSoundTables::read (const void* data, size_t size, const VekWavetable& wavetable, Sounds& out,
+                           const std::atomic<bool>* cancelled)
+{
+    for (const auto& table : findTables (data, size, wavetable.getWavetableSize()))
     {
         if (cancelled != nullptr && cancelled->load())
             return;
-        const int note = readInt(), length = readInt();
-        if (note < 0 || note > 127 || length != wavetable.getWavetableSize() || end - at < (std::ptrdiff_t) length * 2)
-            return;
-        table.resize ((size_t) length);
-        std::memcpy (table.data(), at, (size_t) length * 2);
-        at += (size_t) length * 2;
-        if (juce::ByteOrder::isBigEndian())
-            for (auto& sample : table)
-                sample = (std::int16_t) juce::ByteOrder::swap ((juce::uint16) sample);
-        out.add (wavetable.createSoundFromTable (note, table.data()));
+        out.add (makeSound (table, wavetable));
     }
 }

@@ -9,6 +9,7 @@
 
 #include "VekWavetable.h"
 #include <atomic>
+#include <vector>
 
 namespace VekSoundTables
 {
@@ -23,4 +24,14 @@ namespace VekSoundTables
         it; so does cancelled, once set. */
     void read (const void* data, size_t size, const VekWavetable& wavetable, Sounds& out,
                const std::atomic<bool>* cancelled = nullptr);
+
+    /** A table within the data: its root note and its samples, as many as the wavetable's size. */
+    struct Table
+    {
+        int note;
+        const char* samples;
+    };
+    /** The tables read() would make sounds of, in order, to be made one by one (on any thread). */
+    std::vector<Table> findTables (const void* data, size_t size, int wavetableSize);
+    juce::SynthesiserSound* makeSound (const Table& table, const VekWavetable& wavetable);
 }
