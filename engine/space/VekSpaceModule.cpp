@@ -302,7 +302,7 @@ void VekSpaceModule::prepareAudioThreadStorage()
 
     // A keyboard state queues its events in a buffer that cannot be reserved: a note-on and a
     // note-off for every note sizes it, and a reset empties it and keeps the room.
-    for (auto* keyboard : { &gridKeyboard, &pianoKeyboard, &scratchKeyboard })
+    for (auto* keyboard : { &gridKeyboard, &pianoKeyboard })
     {
         for (int note = 0; note < 128; ++note)
             keyboard->noteOn (1, note, 1.0f);

@@ -141,7 +141,8 @@ public:
     void renderMidiInput (VekLiveSpace* live, juce::MidiKeyboardState& keyboard, bool& changed);
     void renderInteractiveInput (VekLiveSpace* live, bool atBlockStart, bool& changed);
     static void convertMidiToCells (juce::MidiKeyboardState& keyboard, VekSpace* space, VekCell* unused, VekCellList& out);
-    static void convertCellsToMidi (VekSpace* space, const VekCellList& cells, juce::MidiKeyboardState& keyboard, int channel, float velocity);
+    static void convertNotesToCells (const std::bitset<128>& notes, VekSpace* space, VekCellList& out);
+    static std::bitset<128> notesOfCells (const VekCellList& cells);
     void transformMidiInputCells (const VekCellList& in, VekSpace* space, VekCellList& out);
     void transformTouchedInputCells (const VekCellList& touched, VekSpace* space, VekCellList& out);
     void transformFocusedInputCells (const VekCellList& focused, VekSpace* space, VekCellList& out);
@@ -230,5 +231,4 @@ private:
     std::vector<VekCellSet*> scratchFits;
     size_t chordCount = 0, mostTonesOfAChord = 0; // what fitting storage is sized for
     juce::MidiBuffer scratchEvents;
-    juce::MidiKeyboardState scratchKeyboard;
 };

@@ -21,20 +21,29 @@ int VekSpaceModule::modulateNote (int note, VekScaleValue* fromScale, VekKeyValu
 
 void VekSpaceModule::convertMidiToCells (juce::MidiKeyboardState& keyboard, VekSpace* space, VekCell*, VekCellList& out)
 {
+    std::bitset<128> notes;
+    for (int note = 0; note < 128; ++note)
+        notes[(size_t) note] = keyboard.isNoteOnForChannels (0xFFFF, note);
+    convertNotesToCells (notes, space, out);
+}
+
+void VekSpaceModule::convertNotesToCells (const std::bitset<128>& notes, VekSpace* space, VekCellList& out)
+{
     out.clear();
-    if (space == nullptr)
+    if (space == nullptr || notes.none())
         return;
     for (int note = 0; note < 128; ++note)
-        if (keyboard.isNoteOnForChannels (0xFFFF, note))
+        if (notes[(size_t) note])
             space->appendCellsOfNote (note, out);
 }
 
-void VekSpaceModule::convertCellsToMidi (VekSpace*, const VekCellList& cells, juce::MidiKeyboardState& keyboard, int channel, float velocity)
+std::bitset<128> VekSpaceModule::notesOfCells (const VekCellList& cells)
 {
-    keyboard.reset();
+    std::bitset<128> notes;
     for (auto* cell : cells)
         if (cell != nullptr && cell->getNote() >= 0 && cell->getNote() < 128)
-            keyboard.noteOn (channel, cell->getNote(), velocity);
+            notes.set ((size_t) cell->getNote());
+    return notes;
 }
 
 void VekSpaceModule::transformMidiInputCells (const VekCellList& in, VekSpace*, VekCellList& out)
@@ -476,12 +485,8 @@ void VekSpaceModule::cloneInteractiveInputState (VekLiveSpace* from, VekLiveSpac
     target->clearAllCells();
 
     auto* source = from->getInteractiveInputState();
-    convertCellsToMidi (from->getSpace(), source->getHighlightedCells().getCells(), scratchKeyboard, 1, 1.0f);
-    convertMidiToCells (scratchKeyboard, to->getSpace(), nullptr, scratchCells);
+    convertNotesToCells (notesOfCells (source->getHighlightedCells().getCells()), to->getSpace(), scratchCells);
     target->getHighlightedCells().setCellsQuietly (scratchCells);
-
-    convertCellsToMidi (from->getSpace(), source->getPlayedCells().getCells(), scratchKeyboard, 1, 1.0f);
-    convertMidiToCells (scratchKeyboard, to->getSpace(), nullptr, scratchCells);
+    convertNotesToCells (notesOfCells (source->getPlayedCells().getCells()), to->getSpace(), scratchCells);
     target->getPlayedCells().setCellsQuietly (scratchCells);
-    scratchKeyboard.reset();
 }
