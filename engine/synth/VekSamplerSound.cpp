@@ -104,6 +104,8 @@ void VekSamplerVoice::stopNote (float, bool allowTailOff)
 
 void VekSamplerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
+    if (! isVoiceActive())
+        return; // most of the 64 in most blocks: no sound to look up, nor its count to touch
     auto* sound = dynamic_cast<VekSamplerSound*> (getCurrentlyPlayingSound().get());
     if (sound == nullptr || sound->getAudioData() == nullptr)
         return;

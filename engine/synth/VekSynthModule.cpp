@@ -1,4 +1,5 @@
 #include "VekSynthModule.h"
+#include <algorithm>
 #include "midi/VekTransportModule.h"
 
 VekSynthModule::VekSynthModule (VekModuleContainer* c) : VekModule (c, moduleId) {}
@@ -130,12 +131,11 @@ void VekSynthModule::addIdleNoiseIfNecessary (juce::AudioBuffer<float>& audio)
     if (audio.getNumChannels() < 1 || audio.getNumSamples() < 1)
         return;
     if (! audio.hasBeenCleared())
-    {
-        float peak = 0.0f;
         for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-            peak = juce::jmax (peak, audio.getMagnitude (ch, 0, audio.getNumSamples()));
-        if (peak != 0.0f)
-            return;
-    }
+        {
+            const auto* samples = audio.getReadPointer (ch);
+            if (std::any_of (samples, samples + audio.getNumSamples(), [] (float sample) { return sample != 0.0f; }))
+                return; // a sounding block stops looking at its first sample
+        }
     audio.setSample (0, 0, 0.0001f); // one sample at -80 dB (also lifts the clear flag)
 }
