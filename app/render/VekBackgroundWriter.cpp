@@ -31,7 +31,7 @@ VekBackgroundWriter::~VekBackgroundWriter()
     if (thread.joinable())
         thread.join();
     if (fileToStore >= 0)
-        close (fileToStore);
+        ::close (fileToStore);
 }
 
 bool VekBackgroundWriter::write (const juce::AudioBuffer<float>& block, int numSamples)
@@ -74,22 +74,70 @@ void VekBackgroundWriter::handOver()
     filled = 0;
 }
 
+void VekBackgroundWriter::close (std::function<bool()> thenWithTheFile)
+{
+    afterClosing = std::move (thenWithTheFile); // read by the writer after the lock below
+    handOver();
+    if (! thread.joinable())
+    {
+        const bool ok = closeFile();
+        const std::lock_guard<std::mutex> lock (mutex);
+        failed = failed || ! ok;
+        closing = closed = true;
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        closing = true;
+    }
+    changed.notify_all();
+}
+
+bool VekBackgroundWriter::finish()
+{
+    bool isClosing;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        isClosing = closing;
+    }
+    if (! isClosing)
+        close();
+    std::unique_lock<std::mutex> lock (mutex);
+    changed.wait (lock, [this] { return closed; });
+    return ! failed;
+}
+
 void VekBackgroundWriter::writeChunks()
 {
     std::unique_lock<std::mutex> lock (mutex);
     for (;;)
     {
-        changed.wait (lock, [this] { return pendingFrames > 0 || stopping; });
-        if (pendingFrames == 0)
+        changed.wait (lock, [this] { return pendingFrames > 0 || closing || stopping; });
+        if (pendingFrames > 0)
+        {
+            const int frames = pendingFrames;
+            const auto& chunk = chunks[pendingChunk];
+            lock.unlock();
+            const bool ok = writeChunk (chunk, frames);
+            lock.lock();
+            failed = failed || ! ok;
+            pendingFrames = 0;
+            changed.notify_all();
+        }
+        else if (closing)
+        {
+            lock.unlock();
+            const bool ok = closeFile();
+            lock.lock();
+            failed = failed || ! ok;
+            closed = true;
+            changed.notify_all();
+            return;
+        }
+        else
+        {
             return; // stopping, with everything written
-        const int frames = pendingFrames;
-        const auto& chunk = chunks[pendingChunk];
-        lock.unlock();
-        const bool ok = writeChunk (chunk, frames);
-        lock.lock();
-        failed = failed || ! ok;
-        pendingFrames = 0;
-        changed.notify_all();
+        }
     }
 }
 
@@ -101,25 +149,15 @@ bool VekBackgroundWriter::writeChunk (const juce::AudioBuffer<float>& chunk, int
     return ok;
 }
 
-bool VekBackgroundWriter::finish()
+bool VekBackgroundWriter::closeFile()
 {
-    handOver();
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        changed.wait (lock, [this] { return pendingFrames == 0 || ! thread.joinable(); });
-    }
-    bool ok;
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        ok = ! failed;
-    }
-    // The header goes in now (and again, the same, when the writer closes), so that the file's
-    // every byte has been handed to the system before its state is asked.
-    ok = writer->flush() && ok;
+    // The header goes in now (and again, the same, when the writer closes), so that every byte of
+    // the file has been handed to the system before its state is asked.
+    bool ok = writer->flush();
     stream.flush();
     ok = ok && isWhole (stream);
     writer.reset();
-    return ok;
+    return ok && (afterClosing == nullptr || afterClosing());
 }
 
 bool VekBackgroundWriter::isWhole (juce::FileOutputStream& flushed)

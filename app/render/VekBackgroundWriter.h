@@ -1,13 +1,15 @@
 #pragma once
 // Writes a render's audio to a file on a thread of its own, in chunks of many blocks: the render
 // hands over a full chunk and goes on filling the other, so neither waits for the other block by
-// block, and a write that fails (a full disk) is reported rather than lost. Without a thread to
-// spare, the chunks are written on the calling thread.
+// block, and a write that fails (a full disk) is reported rather than lost. Closing the file, which
+// waits until the system has stored it, happens on that thread too, while the render tidies up.
+// Without a thread to spare, all of it happens on the calling thread.
 //
-// Threads: write() and finish() on one thread (the render's); the writing on the writer's.
+// Threads: write(), close() and finish() on one thread (the render's); the writing on the writer's.
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -22,7 +24,11 @@ public:
 
     /** Queues the first numSamples frames of block; false once a write has failed. */
     bool write (const juce::AudioBuffer<float>& block, int numSamples);
-    /** Writes what is left and closes the file; true when all of it reached the file. */
+    /** Hands over what is left to be written and the file to be closed, and then, if all of it
+        reached the file, `thenWithTheFile` (moving it into place, say); returns at once. */
+    void close (std::function<bool()> thenWithTheFile = {});
+    /** Closes the file if close() has not, waits until it is closed, and returns true when all
+        that was written reached it and what came then succeeded. */
     bool finish();
 
     /** True when everything written to a stream, just flushed, is in its file. */
@@ -32,10 +38,12 @@ private:
     void handOver();    // the filled chunk to the writer, once it has written the one before
     void writeChunks(); // the writer's thread
     bool writeChunk (const juce::AudioBuffer<float>& chunk, int frames); // and starts storing it
+    bool closeFile(); // and what comes then
 
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::FileOutputStream& stream;
     int fileToStore = -1; // the file again, to have the system store each chunk as it is written
+    std::function<bool()> afterClosing;
     juce::AudioBuffer<float> chunks[2];
     int filling = 0, filled = 0;
 
@@ -43,6 +51,6 @@ private:
     std::condition_variable changed;
     // The chunk handed over and not yet written, and its frames (none: nothing to write).
     int pendingChunk = 0, pendingFrames = 0;
-    bool stopping = false, failed = false;
+    bool closing = false, closed = false, stopping = false, failed = false;
     std::thread thread;
 };

@@ -202,11 +202,13 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
     }
     filter->releaseResources();
 
-    if (wavTemporary != nullptr)
-    {
-        if (! wavWriter->finish() || ! wavTemporary->overwriteTargetFileWithTemporary())
-            return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
-    }
+    // The WAV file is closed (stored by the system) and moved into place while the processor is
+    // taken apart.
+    if (wavWriter != nullptr)
+        wavWriter->close ([&wavTemporary] { return wavTemporary->overwriteTargetFileWithTemporary(); });
+    filter.reset();
+    if (wavWriter != nullptr && ! wavWriter->finish())
+        return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
 
     if (settings.midiOut != juce::File())
     {

@@ -48,7 +48,10 @@ TEST (BackgroundWriter, WritesTheFileThatOneWriteWould)
                 ASSERT_TRUE (background.write (block, n));
                 start += n;
             }
+            bool movedIntoPlace = false;
+            background.close ([&movedIntoPlace] { return movedIntoPlace = true; });
             ASSERT_TRUE (background.finish());
+            EXPECT_TRUE (movedIntoPlace);
         }
         juce::MemoryBlock actual;
         ASSERT_TRUE (temporary.getFile().loadFileAsData (actual));
@@ -74,6 +77,9 @@ TEST (BackgroundWriter, AFullDiskIsReported)
         for (int i = 0; i < 40 && ! refused; ++i)
             refused = ! background.write (block, block.getNumSamples());
         EXPECT_EQ (refused, chunkFrames == 700);
+        bool movedIntoPlace = false;
+        background.close ([&movedIntoPlace] { return movedIntoPlace = true; });
         EXPECT_FALSE (background.finish());
+        EXPECT_FALSE (movedIntoPlace) << "an incomplete file must not replace the one there";
     }
 }
