@@ -47,8 +47,7 @@ bool VekBackgroundWriter::write (const juce::AudioBuffer<float>& block, int numS
         if (filled == chunk.getNumSamples())
             handOver();
     }
-    const std::lock_guard<std::mutex> lock (mutex);
-    return ! failed;
+    return ! failed.load (std::memory_order_relaxed); // a failure is seen at this block or a later one
 }
 
 void VekBackgroundWriter::handOver()
@@ -59,7 +58,8 @@ void VekBackgroundWriter::handOver()
     {
         const bool ok = writeChunk (chunks[filling], filled);
         const std::lock_guard<std::mutex> lock (mutex);
-        failed = failed || ! ok;
+        if (! ok)
+            failed = true;
     }
     else
     {
@@ -82,7 +82,8 @@ void VekBackgroundWriter::close (std::function<bool()> thenWithTheFile)
     {
         const bool ok = closeFile();
         const std::lock_guard<std::mutex> lock (mutex);
-        failed = failed || ! ok;
+        if (! ok)
+            failed = true;
         closing = closed = true;
         return;
     }
@@ -120,7 +121,8 @@ void VekBackgroundWriter::writeChunks()
             lock.unlock();
             const bool ok = writeChunk (chunk, frames);
             lock.lock();
-            failed = failed || ! ok;
+            if (! ok)
+                failed = true;
             pendingFrames = 0;
             changed.notify_all();
         }
@@ -129,7 +131,8 @@ void VekBackgroundWriter::writeChunks()
             lock.unlock();
             const bool ok = closeFile();
             lock.lock();
-            failed = failed || ! ok;
+            if (! ok)
+                failed = true;
             closed = true;
             changed.notify_all();
             return;

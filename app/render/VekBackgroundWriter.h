@@ -8,6 +8,7 @@
 // Threads: write(), close() and finish() on one thread (the render's); the writing on the writer's.
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -51,6 +52,7 @@ private:
     std::condition_variable changed;
     // The chunk handed over and not yet written, and its frames (none: nothing to write).
     int pendingChunk = 0, pendingFrames = 0;
-    bool closing = false, closed = false, stopping = false, failed = false;
+    bool closing = false, closed = false, stopping = false;
+    std::atomic<bool> failed { false }; // also read without the lock, by write()
     std::thread thread;
 };
