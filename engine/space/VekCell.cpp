@@ -1,14 +1,23 @@
 #include "VekCell.h"
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 namespace
 {
+    // The address in lower-case hexadecimal without leading zeros, as "%p" prints it after its
+    // "0x"; by hand, as every space makes thousands of cells while an instance is made.
     std::string addressText (const void* address)
     {
-        char text[32];
-        std::snprintf (text, sizeof (text), "%p", address);
-        return (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ? text + 2 : text;
+        auto value = (std::uintptr_t) address;
+        char text[2 * sizeof value];
+        char* end = text + sizeof text;
+        char* at = end;
+        do
+        {
+            *--at = "0123456789abcdef"[value & 0xf];
+            value >>= 4;
+        } while (value != 0);
+        return std::string (at, end);
     }
 }
 

@@ -213,6 +213,9 @@ TEST (Cells, DistancesClosestCellsAndChangeCounting)
     EXPECT_EQ (distance, 0.0);
     EXPECT_NE (a.getHashKey(), b.getHashKey());
     EXPECT_EQ (a.getHashKey().substr (0, 2) == "0x", false);
+    char printed[32];
+    std::snprintf (printed, sizeof printed, "%p", static_cast<const void*> (&b));
+    EXPECT_EQ ("0x" + b.getHashKey(), printed); // the key chord fitting's caches have always used
 
     VekCellSet set;
     set.addCell (&a);
