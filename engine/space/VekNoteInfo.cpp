@@ -109,8 +109,10 @@ int VekNoteInfo::calcNumberOfBitsFor (int n)
 
 int VekNoteInfo::findInLineOfFifths (const std::wstring& name)
 {
+    if (name.empty())
+        return -1;
     for (int i = 0; i < lineOfFifthsSize_; ++i)
-        if (name == lineOfFifths_[i])
+        if (lineOfFifths_[i][0] == name[0] && name == lineOfFifths_[i]) // the letter first: most differ there
             return i;
     return -1;
 }
