@@ -3,7 +3,7 @@
 # thread touches the processor, and runs them: message delivery, host calls from other threads,
 # the MIDI output sender, processing while the state is saved and loaded, instances made and
 # freed on several threads at once, the built-in sound made on several threads, and a render's
-# WAV file written on a thread of its own.
+# synth played and its WAV file written on threads of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,4 +14,4 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/t
 # The views' concurrency test opens an editor: give it a display when there is none.
 run=()
 [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null && run=(xvfb-run -a)
-"${run[@]}" build-tsan/tests/harmovia_thread_tests --gtest_filter='Messaging.*:Concurrency.*:SharedData.*:Synth.TheGeneratedSamplesStayTheSameSampleForSample:BackgroundWriter.*:MidiDevices.*:MidiInput.*:MidiOutput.*'
+"${run[@]}" build-tsan/tests/harmovia_thread_tests --gtest_filter='Messaging.*:Concurrency.*:SharedData.*:Synth.TheGeneratedSamplesStayTheSameSampleForSample:BackgroundWriter.*:SynthThread.*:MidiDevices.*:MidiInput.*:MidiOutput.*'

@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class VekBackgroundWriter
 {
@@ -46,6 +47,8 @@ private:
     int fileToStore = -1; // the file again, to have the system store each chunk as it is written
     std::function<bool()> afterClosing;
     juce::AudioBuffer<float> chunks[2];
+    std::vector<std::vector<int>> fixedPoint; // a chunk's samples for a fixed-point file, on the writer's thread
+    std::vector<const int*> fixedPointChannels;
     int filling = 0, filled = 0;
 
     std::mutex mutex; // guards what follows but the thread

@@ -1,6 +1,7 @@
 #include "VekRenderer.h"
 #include "VekMelody.h"
 #include "VekBackgroundWriter.h"
+#include "VekSynthThread.h"
 #include "plugin/VekHarmoviaFilter.h"
 #include "instrument/VekHarmoviaModule.h"
 #include "base/VekConversion.h"
@@ -130,15 +131,9 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
     const auto totalSamples = (juce::int64) std::ceil (bars * quartersPerBar * samplesPerQuarter);
 
     result.soundRendered = settings.wavOut != juce::File();
-    if (auto* synth = dynamic_cast<VekSynthModule*> (root->getSynthModule()))
+    auto* synth = dynamic_cast<VekSynthModule*> (root->getSynthModule());
+    if (synth != nullptr)
         synth->setSoundless (! result.soundRendered);
-    filter->prepareToPlay (settings.sampleRate, settings.blockSize);
-    transport->restartTransport();
-    deliver();
-    deliver();
-    juce::AudioBuffer<float> warmUp (2, settings.blockSize);
-    juce::MidiBuffer none;
-    filter->processBlock (warmUp, none); // lets the set-up's panics pass before the first note
 
     // The WAV file is written on a thread of its own while the next blocks render.
     std::unique_ptr<VekBackgroundWriter> wavWriter;
@@ -155,6 +150,25 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
             return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
         wavWriter = std::make_unique<VekBackgroundWriter> (std::move (writer), *stream.release(), 2); // the writer owns the stream
     }
+
+    // The synth plays on a thread of its own too, while the processor finds the next blocks' chords.
+    std::unique_ptr<VekSynthThread> synthThread;
+    if (synth != nullptr && result.soundRendered)
+    {
+        synthThread = std::make_unique<VekSynthThread> (*synth, wavWriter.get(), settings.blockSize);
+        synthThread->setKeeping (false);
+        synth->setBlockSink (synthThread.get());
+    }
+
+    filter->prepareToPlay (settings.sampleRate, settings.blockSize);
+    transport->restartTransport();
+    deliver();
+    deliver();
+    juce::AudioBuffer<float> warmUp (2, settings.blockSize);
+    juce::MidiBuffer none;
+    filter->processBlock (warmUp, none); // lets the set-up's panics pass before the first note
+    if (synthThread != nullptr)
+        synthThread->setKeeping (true);
 
     juce::MidiMessageSequence chords;
     juce::AudioBuffer<float> audio (2, settings.blockSize);
@@ -187,9 +201,7 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
             chords.addEvent (m);
             result.chordNotesOut += m.isNoteOn() ? 1 : 0;
         }
-        for (int ch = 0; ch < 2; ++ch)
-            result.peak = std::max (result.peak, audio.getMagnitude (ch, 0, n));
-        if (wavWriter != nullptr && ! wavWriter->write (audio, n))
+        if (synthThread != nullptr && ! synthThread->isWriting())
             break; // a full disk, say: reported below
 
         ++result.blocks;
@@ -199,6 +211,13 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
             if (progress)
                 progress ((double) (start + n) / (double) totalSamples);
         }
+    }
+    if (synthThread != nullptr)
+    {
+        synthThread->finish();
+        result.peak = synthThread->getPeak();
+        synth->setBlockSink (nullptr);
+        synthThread.reset();
     }
     filter->releaseResources();
 

@@ -55,7 +55,10 @@ void VekSynthModule::fixAnyPanic()
 {
     if (! getIsPanic())
         return;
-    synth->allNotesOff (0, true);
+    if (blockSink != nullptr)
+        panicToHandOver = true; // the synth is the sink's: the panic goes with the block
+    else
+        synth->allNotesOff (0, true);
     setIsPanic (false);
 }
 
@@ -84,8 +87,27 @@ void VekSynthModule::processInternal (int numSamples)
         return;
     }
     juce::ignoreUnused (numSamples);
-    renderSynth (*synth, *audioCable->getBuffer(), *midiCable->getBuffer(), previousGain, target, false);
+    if (blockSink != nullptr)
+    {
+        auto& audio = *audioCable->getBuffer();
+        blockSink->takeBlock (*midiCable->getBuffer(), audio.getNumSamples(), previousGain, target, panicToHandOver);
+        panicToHandOver = false;
+        audio.clear();
+    }
+    else
+    {
+        renderSynth (*synth, *audioCable->getBuffer(), *midiCable->getBuffer(), previousGain, target, false);
+    }
     previousGain = target;
+}
+
+void VekSynthModule::playHandedBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi, float startGain, float endGain,
+                                      bool panicFirst)
+{
+    const juce::ScopedNoDenormals noDenormals; // as the block would have been played
+    if (panicFirst)
+        synth->allNotesOff (0, true);
+    renderSynth (*synth, audio, midi, startGain, endGain, false);
 }
 
 void VekSynthModule::renderSynth (VekSynth& s, juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi,

@@ -41,9 +41,25 @@ public:
     void setSoundless (bool shouldBeSoundless);
     bool isSoundless() const { return soundless; }
 
+    /** Where an offline render's synth blocks go, to be played on a thread of their own while the
+        next blocks' chords are found: each block's events and gains, and whether a panic comes
+        first. Called on the processing thread, in order. */
+    struct BlockSink
+    {
+        virtual ~BlockSink() = default;
+        virtual void takeBlock (const juce::MidiBuffer& midi, int numSamples, float startGain, float endGain, bool panicFirst) = 0;
+    };
+    /** Message thread, before prepareToPlay; nullptr to play in the block again. While a sink is
+        set, the output of the block stays silent and only playHandedBlock() touches the synth. */
+    void setBlockSink (BlockSink* sink) { blockSink = sink; }
+    /** On the sink's thread, for each block handed over, in order: the samples the block would
+        have had (audio: that many samples, cleared). */
+    void playHandedBlock (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi, float startGain, float endGain, bool panicFirst);
+
 private:
     VekSynthDomainSet* domainSet = nullptr;
     float previousGain = 0.0f;
-    bool soundless = false;
+    bool soundless = false, panicToHandOver = false;
+    BlockSink* blockSink = nullptr;
     std::unique_ptr<VekSynth> synth;
 };

@@ -3,6 +3,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 #include "app/render/VekBackgroundWriter.h"
+#include <climits>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -19,6 +22,19 @@ namespace
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < frames; ++i)
                 audio.setSample (ch, i, random.nextFloat() * 2.2f - 1.1f); // beyond full scale too
+        // And what rounds or limits otherwise: ties, full scale and just short of it, the tiniest,
+        // the infinite and not numbers (one with bits of its own).
+        std::uint32_t payloadBits = 0x7fc12345u;
+        float payload;
+        std::memcpy (&payload, &payloadBits, sizeof payload);
+        const float special[] = { 0.5f / (float) INT_MAX, -1.5f / (float) INT_MAX, 1.0f, -1.0f, std::nextafter (1.0f, 0.0f),
+                                  std::nextafter (-1.0f, 0.0f), 1.0e-40f, -0.0f, std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), payload };
+        for (int i = 0; i < (int) std::size (special); ++i)
+        {
+            audio.setSample (0, 100 + i, special[i]); // in twos and alone
+            audio.setSample (1, 201 + 2 * i, special[i]);
+        }
         return audio;
     }
 }
