@@ -11,7 +11,17 @@ jackd -n "$server" --no-realtime -t 10000 -d dummy -r 48000 -p 256 >"$home/jackd
 jackd_pid=$!
 app_pid=""
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    # The application goes first, and the server only once it has dropped the application's
+    # client: a server that writes to a client gone meanwhile dies of SIGPIPE, and leaves its
+    # entry in JACK's shared registry, which holds eight; once eight are stale no server starts.
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null
+        for _ in $(seq 100); do
+            jack_lsp 2>/dev/null | grep -q "^harmovia:" || break
+            sleep 0.1
+        done
+    fi
     kill "$jackd_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$home"
