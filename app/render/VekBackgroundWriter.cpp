@@ -20,6 +20,30 @@ namespace
         return (int) (std::uint32_t) bits;
     }
 
+    int fixedPointOf (float in)
+    {
+        const double sample = in;
+        return sample <= -1.0 ? INT_MIN : sample >= 1.0 ? INT_MAX
+             : sample == sample ? (int) std::nearbyint (INT_MAX * sample) : lowHalfOf (sample);
+    }
+
+#if defined(__SSE2__)
+    // Two samples as a fixed-point file stores them, in the low half: see toFixedPoint().
+    inline __m128i fixedPointPair (const float* in)
+    {
+        const __m128d scale = _mm_set1_pd ((double) INT_MAX), lowest = _mm_set1_pd (-1.0), highest = _mm_set1_pd (1.0);
+        // The 64-bit lanes' low halves, side by side.
+        auto lowHalves = [] (__m128d lanes) { return _mm_shuffle_epi32 (_mm_castpd_si128 (lanes), _MM_SHUFFLE (3, 3, 2, 0)); };
+        const __m128d sample = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (in))));
+        const __m128i rounded = _mm_cvtpd_epi32 (_mm_mul_pd (sample, scale)); // to the nearest: the rounding mode's
+        const __m128i below = lowHalves (_mm_cmple_pd (sample, lowest)), above = lowHalves (_mm_cmpge_pd (sample, highest));
+        const __m128i number = lowHalves (_mm_cmpord_pd (sample, sample));
+        const __m128i fixed = _mm_or_si128 (_mm_andnot_si128 (_mm_or_si128 (below, above), rounded),
+                                            _mm_or_si128 (_mm_and_si128 (below, _mm_set1_epi32 (INT_MIN)), _mm_and_si128 (above, _mm_set1_epi32 (INT_MAX))));
+        return _mm_or_si128 (_mm_and_si128 (number, fixed), _mm_andnot_si128 (number, lowHalves (sample)));
+    }
+#endif
+
     // The samples as a fixed-point file stores them, the very numbers JUCE's writers make of
     // floats: full scale at INT_MAX, limited to it, rounded to the nearest (an even one at a tie).
     // Two at a time where the processor can; JUCE takes one at a time, through a branch each.
@@ -27,34 +51,76 @@ namespace
     {
         int i = 0;
 #if defined(__SSE2__)
-        const __m128d scale = _mm_set1_pd ((double) INT_MAX), lowest = _mm_set1_pd (-1.0), highest = _mm_set1_pd (1.0);
-        // The 64-bit lanes' low halves, side by side.
-        auto lowHalves = [] (__m128d lanes) { return _mm_shuffle_epi32 (_mm_castpd_si128 (lanes), _MM_SHUFFLE (3, 3, 2, 0)); };
         for (; i + 2 <= count; i += 2)
-        {
-            const __m128d sample = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (in + i))));
-            const __m128i rounded = _mm_cvtpd_epi32 (_mm_mul_pd (sample, scale)); // to the nearest: the rounding mode's
-            const __m128i below = lowHalves (_mm_cmple_pd (sample, lowest)), above = lowHalves (_mm_cmpge_pd (sample, highest));
-            const __m128i number = lowHalves (_mm_cmpord_pd (sample, sample));
-            __m128i fixed = _mm_or_si128 (_mm_andnot_si128 (_mm_or_si128 (below, above), rounded),
-                                          _mm_or_si128 (_mm_and_si128 (below, _mm_set1_epi32 (INT_MIN)), _mm_and_si128 (above, _mm_set1_epi32 (INT_MAX))));
-            fixed = _mm_or_si128 (_mm_and_si128 (number, fixed), _mm_andnot_si128 (number, lowHalves (sample)));
-            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), fixed);
-        }
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), fixedPointPair (in + i));
 #endif
         for (; i < count; ++i)
+            out[i] = fixedPointOf (in[i]);
+    }
+
+    // Two channels as a 24-bit file stores them: frame by frame, each sample as the top three
+    // bytes of its fixed-point number, little-endian. `out` has two bytes to spare at the end.
+    void packTwentyFourBitPairs (const float* left, const float* right, int frames, char* out)
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i firstBytes = _mm_set_epi32 (0, 0x00ffffff, 0, 0x00ffffff);
+        const __m128i nextBytes = _mm_set_epi32 (0x0000ffff, (int) 0xff000000, 0x0000ffff, (int) 0xff000000);
+        for (; i + 2 <= frames; i += 2)
         {
-            const double sample = in[i];
-            out[i] = sample <= -1.0 ? INT_MIN : sample >= 1.0 ? INT_MAX
-                   : sample == sample ? (int) std::nearbyint (INT_MAX * sample) : lowHalfOf (sample);
+            // L0 R0 L1 R1, each moved down to its top three bytes.
+            const __m128i samples = _mm_srli_epi32 (_mm_unpacklo_epi32 (fixedPointPair (left + i), fixedPointPair (right + i)), 8);
+            // Each 64-bit lane: L in bytes 0-2 and R in bytes 3-5.
+            const __m128i frame = _mm_or_si128 (_mm_and_si128 (samples, firstBytes), _mm_and_si128 (_mm_srli_epi64 (samples, 8), nextBytes));
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), frame);
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + 6), _mm_unpackhi_epi64 (frame, frame));
+            out += 12;
+        }
+#endif
+        for (; i < frames; ++i)
+        {
+            for (const float* channel : { left, right })
+            {
+                const auto sample = (std::uint32_t) fixedPointOf (channel[i]);
+                *out++ = (char) (sample >> 8);
+                *out++ = (char) (sample >> 16);
+                *out++ = (char) (sample >> 24);
+            }
         }
     }
 }
 
-VekBackgroundWriter::VekBackgroundWriter (std::unique_ptr<juce::AudioFormatWriter> w, juce::FileOutputStream& s,
-                                          int channels, int chunkFrames)
-    : writer (std::move (w)), stream (s)
+VekBackgroundWriter::VekBackgroundWriter (std::unique_ptr<juce::FileOutputStream> file, double sampleRate, int channels,
+                                          int bits, juce::int64 framesToCome, int chunkFrames)
+    : stream (*file), bitsPerSample (bits)
 {
+    juce::WavAudioFormat wav;
+    const juce::int64 bytesPerFrame = (juce::int64) channels * bits / 8;
+    // JUCE's writer makes an RF64 file of 4 GB of samples or more, and pads an odd size: those
+    // files it writes itself.
+    const bool packHere = framesToCome >= 0 && (bits == 24 || bits == 32) && bytesPerFrame % 2 == 0
+                          && framesToCome * bytesPerFrame < ((juce::int64) 1 << 32);
+    if (packHere)
+    {
+        auto headerStream = std::make_unique<juce::MemoryOutputStream> (header, false);
+        std::unique_ptr<juce::AudioFormatWriter> noFrames (wav.createWriterFor (headerStream.get(), sampleRate, (unsigned int) channels, bits, {}, 0));
+        if (noFrames != nullptr)
+            headerStream.release(); // the writer owns it, and writes the header when it goes
+        noFrames.reset();
+        ownStream = std::move (file);
+        opened = ! header.isEmpty() && ownStream->write (header.getData(), header.getSize());
+        packed.resize ((size_t) juce::jmax (1, chunkFrames) * (size_t) bytesPerFrame + 2); // two to spare: see packTwentyFourBitPairs()
+    }
+    else
+    {
+        writer.reset (wav.createWriterFor (file.get(), sampleRate, (unsigned int) channels, bits, {}, 0));
+        opened = writer != nullptr;
+        if (opened)
+            file.release(); // the writer owns it
+        else
+            ownStream = std::move (file);
+    }
+
     // Closing the file waits until it is stored; started chunk by chunk, little is left by then.
     fileToStore = open (stream.getFile().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     for (auto& chunk : chunks)
@@ -63,6 +129,8 @@ VekBackgroundWriter::VekBackgroundWriter (std::unique_ptr<juce::AudioFormatWrite
     for (auto& channel : fixedPoint)
         fixedPointChannels.push_back (channel.data());
     fixedPointChannels.push_back (nullptr); // as JUCE's writers expect
+    if (! opened)
+        return;
     try
     {
         thread = std::thread ([this] { writeChunks(); });
@@ -199,7 +267,11 @@ void VekBackgroundWriter::writeChunks()
 bool VekBackgroundWriter::writeChunk (const juce::AudioBuffer<float>& chunk, int frames)
 {
     bool ok;
-    if (writer->isFloatingPoint())
+    if (ownStream != nullptr)
+    {
+        ok = writePacked (chunk, frames);
+    }
+    else if (writer->isFloatingPoint())
     {
         ok = writer->writeFromAudioSampleBuffer (chunk, 0, frames);
     }
@@ -214,14 +286,95 @@ bool VekBackgroundWriter::writeChunk (const juce::AudioBuffer<float>& chunk, int
     return ok;
 }
 
+// The bytes JUCE's writer would write: frame by frame, the channels in turn, little-endian; a
+// fixed-point sample as its top three bytes, a floating-point one as it is.
+bool VekBackgroundWriter::writePacked (const juce::AudioBuffer<float>& chunk, int frames)
+{
+    const int channels = chunk.getNumChannels();
+    const auto bytes = (size_t) frames * (size_t) channels * (size_t) bitsPerSample / 8;
+    if (packedBytes + (juce::int64) bytes >= ((juce::int64) 1 << 32))
+        return false; // more than the frames announced, and more than a plain WAV file holds
+    char* out = packed.data();
+    if (bitsPerSample == 24 && channels == 2)
+    {
+        packTwentyFourBitPairs (chunk.getReadPointer (0), chunk.getReadPointer (1), frames, out);
+    }
+    else if (bitsPerSample == 24)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            toFixedPoint (chunk.getReadPointer (ch), fixedPoint[(size_t) ch].data(), frames);
+        for (int i = 0; i < frames; ++i)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const auto sample = (std::uint32_t) fixedPoint[(size_t) ch][(size_t) i];
+                *out++ = (char) (sample >> 8);
+                *out++ = (char) (sample >> 16);
+                *out++ = (char) (sample >> 24);
+            }
+        }
+    }
+    else
+    {
+        static_assert (sizeof (float) == 4, "32-bit floating-point samples");
+        int i = 0;
+#if defined(__SSE2__)
+        if (channels == 2)
+        {
+            const float* left = chunk.getReadPointer (0);
+            const float* right = chunk.getReadPointer (1);
+            for (; i + 4 <= frames; i += 4, out += 32) // moved as bits: not a number keeps its own
+            {
+                const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
+                _mm_storeu_ps (reinterpret_cast<float*> (out), _mm_unpacklo_ps (l, r));
+                _mm_storeu_ps (reinterpret_cast<float*> (out + 16), _mm_unpackhi_ps (l, r));
+            }
+        }
+#endif
+        for (; i < frames; ++i)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                std::memcpy (out, chunk.getReadPointer (ch) + i, 4); // the machine's own order is little-endian
+                out += 4;
+            }
+        }
+    }
+    packedBytes += (juce::int64) bytes;
+    return stream.write (packed.data(), bytes);
+}
+
 bool VekBackgroundWriter::closeFile()
 {
-    // The header goes in now (and again, the same, when the writer closes), so that every byte of
-    // the file has been handed to the system before its state is asked.
-    bool ok = writer->flush();
-    stream.flush();
-    ok = ok && isWhole (stream);
-    writer.reset();
+    bool ok;
+    if (ownStream != nullptr)
+    {
+        // JUCE's header for no frames, with the sizes of the frames written: the RIFF chunk's and
+        // the data chunk's, its last four bytes.
+        auto* bytes = static_cast<char*> (header.getData());
+        auto put = [] (std::uint32_t value, char* at)
+        {
+            for (int b = 0; b < 4; ++b)
+                at[b] = (char) (value >> (8 * b));
+        };
+        put (juce::ByteOrder::littleEndianInt (bytes + 4) + (std::uint32_t) packedBytes, bytes + 4);
+        put ((std::uint32_t) packedBytes, bytes + header.getSize() - 4);
+        const auto end = stream.getPosition();
+        ok = stream.getStatus().wasOk() && stream.setPosition (0) && stream.write (header.getData(), header.getSize())
+             && stream.setPosition (end);
+        stream.flush();
+        ok = ok && isWhole (stream);
+        ownStream.reset();
+    }
+    else
+    {
+        // The header goes in now (and again, the same, when the writer closes), so that every byte
+        // of the file has been handed to the system before its state is asked.
+        ok = writer->flush();
+        stream.flush();
+        ok = ok && isWhole (stream);
+        writer.reset();
+    }
     return ok && (afterClosing == nullptr || afterClosing());
 }
 

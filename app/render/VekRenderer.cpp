@@ -142,13 +142,10 @@ bool VekRenderer::render (const VekRenderSettings& settings, VekRenderResult& re
     {
         wavTemporary = std::make_unique<juce::TemporaryFile> (settings.wavOut);
         auto stream = wavTemporary->getFile().createOutputStream();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer;
         if (stream != nullptr)
-            writer.reset (wav.createWriterFor (stream.get(), settings.sampleRate, 2, settings.floatWav ? 32 : 24, {}, 0));
-        if (writer == nullptr)
+            wavWriter = std::make_unique<VekBackgroundWriter> (std::move (stream), settings.sampleRate, 2, settings.floatWav ? 32 : 24, totalSamples);
+        if (wavWriter == nullptr || ! wavWriter->openedOk())
             return (error = "cannot write " + settings.wavOut.getFullPathName()), false;
-        wavWriter = std::make_unique<VekBackgroundWriter> (std::move (writer), *stream.release(), 2); // the writer owns the stream
     }
 
     // The synth plays on a thread of its own too, while the processor finds the next blocks' chords.

@@ -30,7 +30,14 @@ VekSynthThread::~VekSynthThread()
 void VekSynthThread::takeBlock (const juce::MidiBuffer& midi, int numSamples, float startGain, float endGain, bool panicFirst)
 {
     std::unique_lock<std::mutex> lock (mutex);
-    changed.wait (lock, [this] { return count < (int) blocks.size() || ! thread.joinable(); });
+    if (count == (int) blocks.size())
+    {
+        // Full: wait until half the ring is free again, not for one block at a time, so that the
+        // two threads do not wake each other for every block.
+        producerWaits = true;
+        changed.wait (lock, [this] { return count <= (int) blocks.size() / 2; });
+        producerWaits = false;
+    }
     auto& block = blocks[(size_t) ((first + count) % (int) blocks.size())];
     lock.unlock();
 
@@ -48,14 +55,18 @@ void VekSynthThread::takeBlock (const juce::MidiBuffer& midi, int numSamples, fl
     }
     lock.lock();
     ++count;
+    const bool wake = consumerWaits;
     lock.unlock();
-    changed.notify_all();
+    if (wake)
+        changed.notify_all();
 }
 
 bool VekSynthThread::finish()
 {
     std::unique_lock<std::mutex> lock (mutex);
+    producerWaits = true;
     changed.wait (lock, [this] { return count == 0; });
+    producerWaits = false;
     return ! failed.load();
 }
 
@@ -64,7 +75,9 @@ void VekSynthThread::run()
     std::unique_lock<std::mutex> lock (mutex);
     for (;;)
     {
+        consumerWaits = true;
         changed.wait (lock, [this] { return count > 0 || stopping; });
+        consumerWaits = false;
         if (count == 0)
             return;
         const auto& block = blocks[(size_t) first];
@@ -73,7 +86,8 @@ void VekSynthThread::run()
         lock.lock();
         first = (first + 1) % (int) blocks.size();
         --count;
-        changed.notify_all();
+        if (producerWaits && (count <= (int) blocks.size() / 2))
+            changed.notify_all();
     }
 }
 

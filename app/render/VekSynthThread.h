@@ -57,5 +57,6 @@ private:
     std::condition_variable changed;
     int first = 0, count = 0; // the blocks handed over and not yet played
     bool stopping = false;
+    bool producerWaits = false, consumerWaits = false; // who sleeps on `changed`, to be woken
     std::thread thread;
 };

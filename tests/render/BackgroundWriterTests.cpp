@@ -39,12 +39,15 @@ namespace
     }
 }
 
+// With the length announced the writer packs the samples itself and fills in JUCE's header;
+// without, JUCE's writer writes them. Either way the file is JUCE's, byte for byte.
 TEST (BackgroundWriter, WritesTheFileThatOneWriteWould)
 {
-    const auto audio = noise (20000);
+    const auto audio = noise (20011); // the last chunk not a full one
     for (const int bits : { 24, 32 })
+    for (const juce::int64 framesToCome : { (juce::int64) audio.getNumSamples(), (juce::int64) -1 })
     {
-        SCOPED_TRACE (bits);
+        SCOPED_TRACE (juce::String (bits) + " bits, " + juce::String (framesToCome) + " frames announced");
         juce::MemoryBlock expected;
         wavWriter (new juce::MemoryOutputStream (expected, false), bits)->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 
@@ -52,8 +55,8 @@ TEST (BackgroundWriter, WritesTheFileThatOneWriteWould)
         {
             auto stream = temporary.getFile().createOutputStream();
             ASSERT_NE (stream, nullptr);
-            auto writer = wavWriter (stream.get(), bits);
-            VekBackgroundWriter background (std::move (writer), *stream.release(), 2, 1000); // chunks of 1000 frames
+            VekBackgroundWriter background (std::move (stream), 48000.0, 2, bits, framesToCome, 1000); // chunks of 1000 frames
+            ASSERT_TRUE (background.openedOk());
             juce::Random random (3);
             for (int start = 0; start < audio.getNumSamples();)
             {
@@ -83,12 +86,12 @@ TEST (BackgroundWriter, AFullDiskIsReported)
         GTEST_SKIP() << "no /dev/full here";
     const auto block = noise (512);
     for (const int chunkFrames : { 700, 1 << 15 }) // full before the end, and only at the end
+    for (const juce::int64 framesToCome : { (juce::int64) 40 * block.getNumSamples(), (juce::int64) -1 })
     {
-        SCOPED_TRACE (chunkFrames);
+        SCOPED_TRACE (juce::String (chunkFrames) + " frames a chunk, " + juce::String (framesToCome) + " announced");
         auto stream = std::make_unique<juce::FileOutputStream> (full);
         ASSERT_TRUE (stream->openedOk());
-        auto writer = wavWriter (stream.get(), 24);
-        VekBackgroundWriter background (std::move (writer), *stream.release(), 2, chunkFrames);
+        VekBackgroundWriter background (std::move (stream), 48000.0, 2, 24, framesToCome, chunkFrames);
         bool refused = false;
         for (int i = 0; i < 40 && ! refused; ++i)
             refused = ! background.write (block, block.getNumSamples());

@@ -79,9 +79,7 @@ TEST (SynthThread, PlaysTheSamplesTheBlocksWouldHave)
         playChordsOnTheBuiltInSynth (instrument);
         auto stream = temporary.getFile().createOutputStream();
         ASSERT_NE (stream, nullptr);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 48000.0, 2, 32, {}, 0));
-        VekBackgroundWriter background (std::move (writer), *stream.release(), 2);
+        VekBackgroundWriter background (std::move (stream), 48000.0, 2, 32);
         {
             VekSynthThread synthThread (instrument.synth(), &background, 480);
             instrument.synth().setBlockSink (&synthThread);
