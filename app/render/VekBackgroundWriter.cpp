@@ -28,31 +28,36 @@ namespace
     }
 
 #if defined(__SSE2__)
-    // Two samples as a fixed-point file stores them, in the low half: see toFixedPoint().
-    inline __m128i fixedPointPair (const float* in)
+    // Four samples as a fixed-point file stores them: see toFixedPoint(). Only the rounding needs
+    // doubles; the limits and the test for a number give the same answers on the floats, which
+    // convert to doubles exactly.
+    inline __m128i fixedPointQuad (const float* in)
     {
-        const __m128d scale = _mm_set1_pd ((double) INT_MAX), lowest = _mm_set1_pd (-1.0), highest = _mm_set1_pd (1.0);
-        // The 64-bit lanes' low halves, side by side.
-        auto lowHalves = [] (__m128d lanes) { return _mm_shuffle_epi32 (_mm_castpd_si128 (lanes), _MM_SHUFFLE (3, 3, 2, 0)); };
-        const __m128d sample = _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (in))));
-        const __m128i rounded = _mm_cvtpd_epi32 (_mm_mul_pd (sample, scale)); // to the nearest: the rounding mode's
-        const __m128i below = lowHalves (_mm_cmple_pd (sample, lowest)), above = lowHalves (_mm_cmpge_pd (sample, highest));
-        const __m128i number = lowHalves (_mm_cmpord_pd (sample, sample));
+        const __m128 sample = _mm_loadu_ps (in);
+        const __m128d scale = _mm_set1_pd ((double) INT_MAX);
+        const __m128i firstTwo = _mm_cvtpd_epi32 (_mm_mul_pd (_mm_cvtps_pd (sample), scale)); // to the nearest: the rounding mode's
+        const __m128i lastTwo = _mm_cvtpd_epi32 (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (sample, sample)), scale));
+        const __m128i rounded = _mm_unpacklo_epi64 (firstTwo, lastTwo);
+        const __m128i below = _mm_castps_si128 (_mm_cmple_ps (sample, _mm_set1_ps (-1.0f)));
+        const __m128i above = _mm_castps_si128 (_mm_cmpge_ps (sample, _mm_set1_ps (1.0f)));
+        const __m128i number = _mm_castps_si128 (_mm_cmpord_ps (sample, sample));
+        // Not a number: as a double, its low half is the float's last three bits at the top.
+        const __m128i notANumber = _mm_slli_epi32 (_mm_and_si128 (_mm_castps_si128 (sample), _mm_set1_epi32 (7)), 29);
         const __m128i fixed = _mm_or_si128 (_mm_andnot_si128 (_mm_or_si128 (below, above), rounded),
                                             _mm_or_si128 (_mm_and_si128 (below, _mm_set1_epi32 (INT_MIN)), _mm_and_si128 (above, _mm_set1_epi32 (INT_MAX))));
-        return _mm_or_si128 (_mm_and_si128 (number, fixed), _mm_andnot_si128 (number, lowHalves (sample)));
+        return _mm_or_si128 (_mm_and_si128 (number, fixed), _mm_andnot_si128 (number, notANumber));
     }
 #endif
 
     // The samples as a fixed-point file stores them, the very numbers JUCE's writers make of
     // floats: full scale at INT_MAX, limited to it, rounded to the nearest (an even one at a tie).
-    // Two at a time where the processor can; JUCE takes one at a time, through a branch each.
+    // Four at a time where the processor can; JUCE takes one at a time, through a branch each.
     void toFixedPoint (const float* in, int* out, int count)
     {
         int i = 0;
 #if defined(__SSE2__)
-        for (; i + 2 <= count; i += 2)
-            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + i), fixedPointPair (in + i));
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), fixedPointQuad (in + i));
 #endif
         for (; i < count; ++i)
             out[i] = fixedPointOf (in[i]);
@@ -66,15 +71,21 @@ namespace
 #if defined(__SSE2__)
         const __m128i firstBytes = _mm_set_epi32 (0, 0x00ffffff, 0, 0x00ffffff);
         const __m128i nextBytes = _mm_set_epi32 (0x0000ffff, (int) 0xff000000, 0x0000ffff, (int) 0xff000000);
-        for (; i + 2 <= frames; i += 2)
+        // Each 64-bit lane of L R (moved down to their top three bytes): L in bytes 0-2, R in 3-5.
+        auto twoFrames = [&] (__m128i samples)
         {
-            // L0 R0 L1 R1, each moved down to its top three bytes.
-            const __m128i samples = _mm_srli_epi32 (_mm_unpacklo_epi32 (fixedPointPair (left + i), fixedPointPair (right + i)), 8);
-            // Each 64-bit lane: L in bytes 0-2 and R in bytes 3-5.
-            const __m128i frame = _mm_or_si128 (_mm_and_si128 (samples, firstBytes), _mm_and_si128 (_mm_srli_epi64 (samples, 8), nextBytes));
-            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), frame);
-            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + 6), _mm_unpackhi_epi64 (frame, frame));
-            out += 12;
+            samples = _mm_srli_epi32 (samples, 8);
+            return _mm_or_si128 (_mm_and_si128 (samples, firstBytes), _mm_and_si128 (_mm_srli_epi64 (samples, 8), nextBytes));
+        };
+        for (; i + 4 <= frames; i += 4)
+        {
+            const __m128i l = fixedPointQuad (left + i), r = fixedPointQuad (right + i);
+            const __m128i first = twoFrames (_mm_unpacklo_epi32 (l, r)), last = twoFrames (_mm_unpackhi_epi32 (l, r));
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), first);
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + 6), _mm_unpackhi_epi64 (first, first));
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + 12), last);
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + 18), _mm_unpackhi_epi64 (last, last));
+            out += 24;
         }
 #endif
         for (; i < frames; ++i)
