@@ -1,7 +1,9 @@
 // Chord fitting runs on the audio thread whenever a cell is touched: the first request for a
 // root builds the candidate list of every chord, later ones are cache lookups.
 #include "space/VekSpaceDomainSet.h"
+#include "space/VekCellStates.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -99,6 +101,36 @@ static void BM_CachedRequest (benchmark::State& state)
         benchmark::DoNotOptimize (out.data());
     }
 }
+
+// The MIDI input's played cells replaced as every block replaces them: the cells of the notes held
+// (the argument) on the space with the most cells, changing by one note each time, with no
+// editor open to take the cells to repaint. Held notes must not cost their square.
+static void BM_ReplacingThePlayedCells (benchmark::State& state)
+{
+    const VekSpace* largest = nullptr;
+    for (auto* value : domains().getSpaceDomain()->getValues())
+        if (auto* space = static_cast<VekSpaceValue*> (value)->getSpace())
+            if (largest == nullptr || space->getCells().size() > largest->getCells().size())
+                largest = space;
+    VekCellStates states;
+    states.reserve (largest->getCells().size(), true);
+    VekCellList held, oneLess;
+    const int count = (int) state.range (0), first = std::max (0, std::min (128 - count, 60 - count / 2));
+    for (int note = first; note < first + count; ++note)
+    {
+        oneLess = held;
+        largest->appendCellsOfNote (note, held);
+    }
+    bool changed = false;
+    for (auto _ : state)
+    {
+        states.replacePlayedCells (held, changed);
+        states.replacePlayedCells (oneLess, changed);
+    }
+    state.counters["cells"] = (double) held.size();
+}
+
+BENCHMARK (BM_ReplacingThePlayedCells)->Arg (1)->Arg (12)->Arg (128)->Unit (benchmark::kMicrosecond);
 
 // Space positions: 0 "Octaves  [1:12]", 3 "Longuet-Higgins [4:7]", 5 "[1:2]".
 BENCHMARK (BM_UncachedCandidateList)->Arg (0)->Arg (3)->Arg (5)->Unit (benchmark::kMicrosecond);

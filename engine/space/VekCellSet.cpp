@@ -7,58 +7,6 @@ bool VekCellSet::contains (const VekCellList& list, const VekCell* cell)
     return std::find (list.begin(), list.end(), cell) != list.end();
 }
 
-void VekCellSet::add (VekCellList& list, VekCell* cell, bool& changed)
-{
-    changed = cell != nullptr && ! contains (list, cell);
-    if (changed)
-        list.push_back (cell);
-}
-
-void VekCellSet::remove (VekCellList& list, VekCell* cell, bool& changed)
-{
-    auto it = std::find (list.begin(), list.end(), cell);
-    changed = it != list.end();
-    if (changed)
-        list.erase (it);
-}
-
-void VekCellSet::clear (VekCellList& list, bool& changed)
-{
-    changed = ! list.empty();
-    list.clear();
-}
-
-void VekCellSet::clone (VekCellList& list, const VekCellList& source, bool& changed)
-{
-    changed = list != source;
-    if (changed)
-        list = source;
-}
-
-void VekCellSet::copy (VekCellList& list, const VekCellList& source, bool& changed)
-{
-    changed = false;
-    for (auto* cell : source)
-    {
-        bool added = false;
-        add (list, cell, added);
-        changed = changed || added;
-    }
-}
-
-bool VekCellSet::equals (const VekCellList& a, const VekCellList& b)
-{
-    return a.size() == b.size() && containsAll (a, b);
-}
-
-bool VekCellSet::containsAll (const VekCellList& list, const VekCellList& other)
-{
-    for (auto* cell : other)
-        if (! contains (list, cell))
-            return false;
-    return true;
-}
-
 void VekCellSet::play (const VekCellList& list, juce::MidiKeyboardState& state, int channel, float velocity, bool retrigger)
 {
     bool wanted[128] = {};
@@ -86,44 +34,146 @@ void VekCellSet::play (const VekCellList& list, juce::MidiKeyboardState& state, 
     }
 }
 
+void VekCellSet::reserve (size_t cellCount, bool indexed)
+{
+    cells.reserve (cellCount);
+    if (! indexed || cellCount >= 0x7fff)
+        return;
+    size_t slots = 16;
+    while (slots < 2 * cellCount)
+        slots *= 2;
+    if (slots > index.size())
+    {
+        index.assign (slots, 0);
+        rebuildIndex();
+    }
+}
+
+size_t VekCellSet::slotOf (const VekCell* cell) const
+{
+    const auto hash = (std::uint64_t) reinterpret_cast<std::uintptr_t> (cell) * 0x9E3779B97F4A7C15ull;
+    return (size_t) (hash >> 32) & (index.size() - 1);
+}
+
+int VekCellSet::find (const VekCell* cell) const
+{
+    if (index.empty())
+    {
+        const auto it = std::find (cells.begin(), cells.end(), cell);
+        return it == cells.end() ? -1 : (int) (it - cells.begin());
+    }
+    for (size_t slot = slotOf (cell);; slot = (slot + 1) & (index.size() - 1))
+    {
+        if (index[slot] == 0)
+            return -1;
+        if (cells[index[slot] - 1u] == cell)
+            return index[slot] - 1;
+    }
+}
+
+void VekCellSet::append (VekCell* cell)
+{
+    cells.push_back (cell);
+    if (index.empty())
+        return;
+    if (2 * cells.size() > index.size())
+    {
+        // More than it was given room for: a bigger index (this allocates, as the list just may have).
+        if (cells.size() >= 0x7fff)
+            index.clear();
+        else
+            index.assign (2 * index.size(), 0);
+        rebuildIndex();
+        return;
+    }
+    auto slot = slotOf (cell);
+    while (index[slot] != 0)
+        slot = (slot + 1) & (index.size() - 1);
+    index[slot] = (std::uint16_t) cells.size();
+}
+
+void VekCellSet::rebuildIndex()
+{
+    if (index.empty())
+        return;
+    std::fill (index.begin(), index.end(), (std::uint16_t) 0);
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        auto slot = slotOf (cells[i]);
+        while (index[slot] != 0)
+            slot = (slot + 1) & (index.size() - 1);
+        index[slot] = (std::uint16_t) (i + 1);
+    }
+}
+
+bool VekCellSet::containsCell (const VekCell* cell) const
+{
+    return find (cell) >= 0;
+}
+
+bool VekCellSet::containsSet (const VekCellSet& other) const
+{
+    for (auto* cell : other.cells)
+        if (! containsCell (cell))
+            return false;
+    return true;
+}
+
+bool VekCellSet::equals (const VekCellSet& other) const
+{
+    // Asked of the one that keeps an index, if either does.
+    return cells.size() == other.cells.size() && (index.empty() && ! other.index.empty() ? other.containsSet (*this) : containsSet (other));
+}
+
 void VekCellSet::addCell (VekCell* cell)
 {
-    bool changed = false;
-    add (cells, cell, changed);
-    if (changed)
-        setHasChanged();
+    if (cell == nullptr || containsCell (cell))
+        return;
+    append (cell);
+    setHasChanged();
 }
 
 void VekCellSet::removeCell (VekCell* cell)
 {
-    bool changed = false;
-    remove (cells, cell, changed);
-    if (changed)
-        setHasChanged();
+    const int at = find (cell);
+    if (at < 0)
+        return;
+    cells.erase (cells.begin() + at);
+    rebuildIndex();
+    setHasChanged();
 }
 
 void VekCellSet::clearCells()
 {
-    bool changed = false;
-    clear (cells, changed);
-    if (changed)
-        setHasChanged();
+    if (cells.empty())
+        return;
+    cells.clear();
+    rebuildIndex();
+    setHasChanged();
 }
 
 void VekCellSet::addCellsFrom (const VekCellSet& other)
 {
     bool changed = false;
-    copy (cells, other.cells, changed);
+    for (auto* cell : other.cells)
+    {
+        if (cell != nullptr && ! containsCell (cell))
+        {
+            append (cell);
+            changed = true;
+        }
+    }
     if (changed)
         setHasChanged();
 }
 
 void VekCellSet::cloneCellsFrom (const VekCellSet& other)
 {
-    bool changed = false;
-    clone (cells, other.cells, changed);
-    if (changed)
-        setHasChanged();
+    if (cells == other.cells)
+        return;
+    cells = other.cells;
+    rebuildIndex();
+    setHasChanged();
 }
 
 void VekCellSet::playCells (juce::MidiKeyboardState& state, int channel, float v, bool retrigger) const

@@ -154,12 +154,14 @@ void VekCellStates::clearAllCells()
 
 void VekCellStates::reserve (size_t cellCount, bool playedOnly)
 {
-    for (auto* set : { &played, &scratchWanted })
-        set->reserve (cellCount);
+    // The two that take many cells every block keep an index: replacing a set (every block, with
+    // the cells of every note held) then takes time in proportion to the cells, not their square.
+    played.reserve (cellCount);
+    scratchWanted.reserve (cellCount, true);
     if (! playedOnly)
         for (auto* set : { &hovered, &focused, &touched, &highlighted })
             set->reserve (cellCount);
-    invalidated.reserve (2 * cellCount);
+    invalidated.reserve (2 * cellCount, true);
 }
 
 // The set ends up holding exactly the given cells (without duplicates or nulls). Re-setting the
