@@ -138,9 +138,17 @@ public:
     void processInput (int numSamples, bool& changed);
     void followTriggerGate (const VekMidiInputModule& input);
     void processInteractiveInput (int sample, bool atBlockStart, bool& changed);
-    void renderMidiInput (VekLiveSpace* live, juce::MidiKeyboardState& keyboard, bool& changed);
+    // What a live space's MIDI input cells were last made of: while the notes held, the space and
+    // the cells stay the same, a block has nothing to redo.
+    struct MidiInputCells
+    {
+        std::bitset<128> notes;
+        const VekSpace* space = nullptr;
+        int64_t stamp = -1; // the played cells' time stamp then
+    };
+    void renderMidiInput (VekLiveSpace* live, const std::bitset<128>& notes, MidiInputCells& last, bool& changed);
     void renderInteractiveInput (VekLiveSpace* live, bool atBlockStart, bool& changed);
-    static void convertMidiToCells (juce::MidiKeyboardState& keyboard, VekSpace* space, VekCell* unused, VekCellList& out);
+    static std::bitset<128> notesOn (const juce::MidiKeyboardState& keyboard);
     static void convertNotesToCells (const std::bitset<128>& notes, VekSpace* space, VekCellList& out);
     static std::bitset<128> notesOfCells (const VekCellList& cells);
     void transformMidiInputCells (const VekCellList& in, VekSpace* space, VekCellList& out);
@@ -227,6 +235,7 @@ private:
 
     // Scratch lists and buffers reused every block, so the audio thread does not allocate.
     VekCellList scratchCells, scratchOut;
+    MidiInputCells lastMidiInputCells[2]; // the grid's, the piano's
     std::vector<int> scratchOffsets;
     std::vector<VekCellSet*> scratchFits;
     size_t chordCount = 0, mostTonesOfAChord = 0; // what fitting storage is sized for

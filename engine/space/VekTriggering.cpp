@@ -19,12 +19,12 @@ int VekSpaceModule::modulateNote (int note, VekScaleValue* fromScale, VekKeyValu
     return 12 * VekNoteInfo::getOctave (note) + toKey->getPitchClass() + toScale->getIntervals()[(size_t) degree - 1];
 }
 
-void VekSpaceModule::convertMidiToCells (juce::MidiKeyboardState& keyboard, VekSpace* space, VekCell*, VekCellList& out)
+std::bitset<128> VekSpaceModule::notesOn (const juce::MidiKeyboardState& keyboard)
 {
     std::bitset<128> notes;
     for (int note = 0; note < 128; ++note)
         notes[(size_t) note] = keyboard.isNoteOnForChannels (0xFFFF, note);
-    convertNotesToCells (notes, space, out);
+    return notes;
 }
 
 void VekSpaceModule::convertNotesToCells (const std::bitset<128>& notes, VekSpace* space, VekCellList& out)
@@ -98,10 +98,11 @@ void VekSpaceModule::processInput (int numSamples, bool& changed)
     {
         if (input != nullptr)
             input->playKeyboardUntil (numSamples);
+        const auto notes = notesOn (*keyCable->getBuffer());
         for (auto* live : { liveGrid.get(), livePiano.get() })
         {
             bool rendered = false;
-            renderMidiInput (live, *keyCable->getBuffer(), rendered);
+            renderMidiInput (live, notes, lastMidiInputCells[live == liveGrid.get() ? 0 : 1], rendered);
             changed = changed || rendered;
         }
         out.addEvents (*inCable->getBuffer(), 0, numSamples, 0); // incoming MIDI passes through
@@ -198,11 +199,15 @@ void VekSpaceModule::followTriggerGate (const VekMidiInputModule& input)
     }
 }
 
-void VekSpaceModule::renderMidiInput (VekLiveSpace* live, juce::MidiKeyboardState& keyboard, bool& changed)
+void VekSpaceModule::renderMidiInput (VekLiveSpace* live, const std::bitset<128>& notes, MidiInputCells& last, bool& changed)
 {
-    convertMidiToCells (keyboard, live->getSpace(), nullptr, scratchCells);
+    auto* state = live->getMidiInputState();
+    if (last.notes == notes && last.space == live->getSpace() && last.stamp == state->getPlayedCells().getTimeStamp())
+        return; // the same notes on the same space, and nothing else changed the cells since
+    convertNotesToCells (notes, live->getSpace(), scratchCells);
     transformMidiInputCells (scratchCells, live->getSpace(), scratchOut);
-    live->getMidiInputState()->replacePlayedCells (scratchOut, changed);
+    state->replacePlayedCells (scratchOut, changed);
+    last = { notes, live->getSpace(), state->getPlayedCells().getTimeStamp() };
 }
 
 void VekSpaceModule::processInteractiveInput (int sample, bool atBlockStart, bool& changed)
