@@ -63,8 +63,17 @@ namespace
             out[i] = fixedPointOf (in[i]);
     }
 
-    // Two channels as a 24-bit file stores them: frame by frame, each sample as the top three
-    // bytes of its fixed-point number, little-endian. `out` has two bytes to spare at the end.
+    // A sample as a 24-bit file stores it: the top three bytes of its fixed-point number, little-endian.
+    void putTwentyFourBits (float sample, char*& out)
+    {
+        const auto fixed = (std::uint32_t) fixedPointOf (sample);
+        *out++ = (char) (fixed >> 8);
+        *out++ = (char) (fixed >> 16);
+        *out++ = (char) (fixed >> 24);
+    }
+
+    // Two channels as a 24-bit file stores them, frame by frame. `out` has two bytes to spare at
+    // the end.
     void packTwentyFourBitPairs (const float* left, const float* right, int frames, char* out)
     {
         int i = 0;
@@ -90,13 +99,8 @@ namespace
 #endif
         for (; i < frames; ++i)
         {
-            for (const float* channel : { left, right })
-            {
-                const auto sample = (std::uint32_t) fixedPointOf (channel[i]);
-                *out++ = (char) (sample >> 8);
-                *out++ = (char) (sample >> 16);
-                *out++ = (char) (sample >> 24);
-            }
+            putTwentyFourBits (left[i], out);
+            putTwentyFourBits (right[i], out);
         }
     }
 }
@@ -136,10 +140,13 @@ VekBackgroundWriter::VekBackgroundWriter (std::unique_ptr<juce::FileOutputStream
     fileToStore = open (stream.getFile().getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     for (auto& chunk : chunks)
         chunk.setSize (channels, juce::jmax (1, chunkFrames));
-    fixedPoint.assign ((size_t) juce::jmax (1, channels), std::vector<int> ((size_t) juce::jmax (1, chunkFrames)));
-    for (auto& channel : fixedPoint)
-        fixedPointChannels.push_back (channel.data());
-    fixedPointChannels.push_back (nullptr); // as JUCE's writers expect
+    if (writer != nullptr)
+    {
+        fixedPoint.assign ((size_t) juce::jmax (1, channels), std::vector<int> ((size_t) juce::jmax (1, chunkFrames)));
+        for (auto& channel : fixedPoint)
+            fixedPointChannels.push_back (channel.data());
+        fixedPointChannels.push_back (nullptr); // as JUCE's writers expect
+    }
     if (! opened)
         return;
     try
@@ -312,18 +319,9 @@ bool VekBackgroundWriter::writePacked (const juce::AudioBuffer<float>& chunk, in
     }
     else if (bitsPerSample == 24)
     {
-        for (int ch = 0; ch < channels; ++ch)
-            toFixedPoint (chunk.getReadPointer (ch), fixedPoint[(size_t) ch].data(), frames);
         for (int i = 0; i < frames; ++i)
-        {
             for (int ch = 0; ch < channels; ++ch)
-            {
-                const auto sample = (std::uint32_t) fixedPoint[(size_t) ch][(size_t) i];
-                *out++ = (char) (sample >> 8);
-                *out++ = (char) (sample >> 16);
-                *out++ = (char) (sample >> 24);
-            }
-        }
+                putTwentyFourBits (chunk.getSample (ch, i), out);
     }
     else
     {
@@ -391,6 +389,7 @@ bool VekBackgroundWriter::closeFile()
 
 bool VekBackgroundWriter::isWhole (juce::FileOutputStream& flushed)
 {
-    // A write cut short by a full disk is not an error to the stream.
-    return flushed.getStatus().wasOk() && flushed.getFile().getSize() == flushed.getPosition();
+    // A write cut short by a full disk is not an error to the stream, but leaves the file shorter
+    // than the stream's position. (It may be longer: JUCE's WAV writer pads an odd size after it.)
+    return flushed.getStatus().wasOk() && flushed.getFile().getSize() >= flushed.getPosition();
 }

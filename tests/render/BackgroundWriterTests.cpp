@@ -9,17 +9,17 @@
 
 namespace
 {
-    std::unique_ptr<juce::AudioFormatWriter> wavWriter (juce::OutputStream* stream, int bits)
+    std::unique_ptr<juce::AudioFormatWriter> wavWriter (juce::OutputStream* stream, int bits, int channels = 2)
     {
         juce::WavAudioFormat wav;
-        return std::unique_ptr<juce::AudioFormatWriter> (wav.createWriterFor (stream, 48000.0, 2, bits, {}, 0));
+        return std::unique_ptr<juce::AudioFormatWriter> (wav.createWriterFor (stream, 48000.0, (unsigned int) channels, bits, {}, 0));
     }
 
-    juce::AudioBuffer<float> noise (int frames)
+    juce::AudioBuffer<float> noise (int frames, int channels = 2)
     {
-        juce::AudioBuffer<float> audio (2, frames);
+        juce::AudioBuffer<float> audio (channels, frames);
         juce::Random random (5);
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < frames; ++i)
                 audio.setSample (ch, i, random.nextFloat() * 2.2f - 1.1f); // beyond full scale too
         // And what rounds or limits otherwise: ties, full scale and just short of it, the tiniest,
@@ -33,36 +33,39 @@ namespace
         for (int i = 0; i < (int) std::size (special); ++i)
         {
             audio.setSample (0, 100 + i, special[i]); // in twos and alone
-            audio.setSample (1, 201 + 2 * i, special[i]);
+            audio.setSample (channels - 1, 201 + 2 * i, special[i]);
         }
         return audio;
     }
 }
 
 // With the length announced the writer packs the samples itself and fills in JUCE's header;
-// without, JUCE's writer writes them. Either way the file is JUCE's, byte for byte.
+// without, JUCE's writer writes them. Either way the file is JUCE's, byte for byte: stereo, and
+// four channels, or one (an odd frame, which JUCE writes itself).
 TEST (BackgroundWriter, WritesTheFileThatOneWriteWould)
 {
-    const auto audio = noise (20011); // the last chunk not a full one
+    for (const int channels : { 2, 4, 1 })
     for (const int bits : { 24, 32 })
-    for (const juce::int64 framesToCome : { (juce::int64) audio.getNumSamples(), (juce::int64) -1 })
+    for (const bool announced : { true, false })
     {
-        SCOPED_TRACE (juce::String (bits) + " bits, " + juce::String (framesToCome) + " frames announced");
+        const auto audio = noise (20011, channels); // the last chunk not a full one
+        const juce::int64 framesToCome = announced ? audio.getNumSamples() : -1;
+        SCOPED_TRACE (juce::String (channels) + " channels, " + juce::String (bits) + " bits, " + juce::String (framesToCome) + " frames announced");
         juce::MemoryBlock expected;
-        wavWriter (new juce::MemoryOutputStream (expected, false), bits)->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        wavWriter (new juce::MemoryOutputStream (expected, false), bits, channels)->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 
         juce::TemporaryFile temporary (".wav");
         {
             auto stream = temporary.getFile().createOutputStream();
             ASSERT_NE (stream, nullptr);
-            VekBackgroundWriter background (std::move (stream), 48000.0, 2, bits, framesToCome, 1000); // chunks of 1000 frames
+            VekBackgroundWriter background (std::move (stream), 48000.0, channels, bits, framesToCome, 1000); // chunks of 1000 frames
             ASSERT_TRUE (background.openedOk());
             juce::Random random (3);
             for (int start = 0; start < audio.getNumSamples();)
             {
                 const int n = juce::jmin (audio.getNumSamples() - start, 1 + random.nextInt (2500)); // within, across and beyond chunks
-                juce::AudioBuffer<float> block (2, n);
-                for (int ch = 0; ch < 2; ++ch)
+                juce::AudioBuffer<float> block (channels, n);
+                for (int ch = 0; ch < channels; ++ch)
                     block.copyFrom (ch, 0, audio, ch, start, n);
                 ASSERT_TRUE (background.write (block, n));
                 start += n;
