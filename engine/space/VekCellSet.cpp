@@ -147,8 +147,20 @@ void VekCellSet::clearCells()
 {
     if (cells.empty())
         return;
-    cells.clear();
-    rebuildIndex();
+    if (! index.empty() && cells.size() * 16 < index.size())
+    {
+        // A few cells in a large index (every block): only their runs of slots, which hold
+        // nothing but this set's cells, rather than the whole index.
+        for (auto* cell : cells)
+            for (size_t slot = slotOf (cell); index[slot] != 0; slot = (slot + 1) & (index.size() - 1))
+                index[slot] = 0;
+        cells.clear();
+    }
+    else
+    {
+        cells.clear();
+        rebuildIndex();
+    }
     setHasChanged();
 }
 

@@ -240,59 +240,65 @@ TEST (Cells, DistancesClosestCellsAndChangeCounting)
     EXPECT_EQ (set.getTimeStamp(), before + 1) << "another order is a change of the list";
 }
 
-// A set that keeps an index finds, adds, removes and compares as a plain one does, also once it
-// holds more cells than it was given room for and its index grows.
+// A set that keeps an index finds, adds, removes, clears and compares as a plain one does: with
+// room for far more cells than it holds (a clear then empties only its cells' slots), and once
+// it holds more cells than it was given room for and its index grows.
 TEST (Cells, AnIndexedSetAnswersAsAPlainOne)
 {
     std::vector<std::unique_ptr<VekCell>> pool;
     for (int i = 0; i < 300; ++i)
         pool.push_back (std::make_unique<VekCell> (new VekRectangleTile (i, 0, 1, 1), i % 128));
-    VekCellSet indexed, plain, other;
-    indexed.reserve (40, true);
-    juce::Random random (11);
-    for (int step = 0; step < 20000; ++step)
+    for (const size_t room : { (size_t) 600, (size_t) 40 })
     {
-        auto* cell = pool[(size_t) random.nextInt (step < 10000 ? 60 : 300)].get(); // later, beyond the room given
-        switch (random.nextInt (20))
+        SCOPED_TRACE ((int) room);
+        VekCellSet indexed, plain, other;
+        indexed.reserve (room, true);
+        juce::Random random (11);
+        for (int step = 0; step < 20000; ++step)
         {
-            case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
-                indexed.addCell (cell);
-                plain.addCell (cell);
-                break;
-            case 8: case 9: case 10:
-                indexed.removeCell (cell);
-                plain.removeCell (cell);
-                break;
-            case 11:
-                if (random.nextInt (20) == 0)
-                {
-                    indexed.clearCells();
-                    plain.clearCells();
-                }
-                break;
-            case 12:
-                other.addCell (cell);
-                indexed.addCellsFrom (other);
-                plain.addCellsFrom (other);
-                break;
-            case 13:
-                if (random.nextInt (10) == 0)
-                {
-                    indexed.cloneCellsFrom (other);
-                    plain.cloneCellsFrom (other);
-                }
-                break;
-            default:
-                ASSERT_EQ (indexed.containsCell (cell), plain.containsCell (cell)) << "step " << step;
-                ASSERT_EQ (indexed.equals (other), plain.equals (other)) << "step " << step;
-                ASSERT_EQ (other.equals (indexed), plain.equals (other)) << "step " << step;
-                ASSERT_EQ (indexed.containsSet (other), plain.containsSet (other)) << "step " << step;
-                break;
+            auto* cell = pool[(size_t) random.nextInt (step < 10000 ? 60 : 300)].get(); // later, beyond the room given
+            switch (random.nextInt (20))
+            {
+                case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7:
+                    indexed.addCell (cell);
+                    plain.addCell (cell);
+                    break;
+                case 8: case 9: case 10:
+                    indexed.removeCell (cell);
+                    plain.removeCell (cell);
+                    break;
+                case 11:
+                    if (random.nextInt (room > 100 ? 2 : 20) == 0)
+                    {
+                        indexed.clearCells();
+                        plain.clearCells();
+                    }
+                    break;
+                case 12:
+                    other.addCell (cell);
+                    indexed.addCellsFrom (other);
+                    plain.addCellsFrom (other);
+                    break;
+                case 13:
+                    if (random.nextInt (10) == 0)
+                    {
+                        indexed.cloneCellsFrom (other);
+                        plain.cloneCellsFrom (other);
+                    }
+                    break;
+                default:
+                    ASSERT_EQ (indexed.containsCell (cell), plain.containsCell (cell)) << "step " << step;
+                    ASSERT_EQ (indexed.equals (other), plain.equals (other)) << "step " << step;
+                    ASSERT_EQ (other.equals (indexed), plain.equals (other)) << "step " << step;
+                    ASSERT_EQ (indexed.containsSet (other), plain.containsSet (other)) << "step " << step;
+                    break;
+            }
+            ASSERT_EQ (indexed.getCells(), plain.getCells()) << "step " << step;
+            ASSERT_EQ (indexed.getTimeStamp(), plain.getTimeStamp()) << "step " << step;
         }
-        ASSERT_EQ (indexed.getCells(), plain.getCells()) << "step " << step;
-        ASSERT_EQ (indexed.getTimeStamp(), plain.getTimeStamp()) << "step " << step;
+        if (room == 40)
+            EXPECT_GT (indexed.getCells().size(), room) << "the index grew beyond its room";
     }
-    EXPECT_GT (indexed.getCells().size(), 40u) << "the index grew beyond its room";
 }
 
 TEST (Cells, PlayingACellSetSwitchesTheKeyboardToExactlyItsNotes)
