@@ -355,7 +355,9 @@ bool VekBackgroundWriter::writePacked (const juce::AudioBuffer<float>& chunk, in
 
 bool VekBackgroundWriter::closeFile()
 {
-    bool ok;
+    // A chunk that did not all reach the file (cut short by a full disk, say) leaves the stream
+    // without an error, and the file as long as the stream's position: the file is not whole.
+    bool ok = ! failed.load();
     if (ownStream != nullptr)
     {
         // JUCE's header for no frames, with the sizes of the frames written: the RIFF chunk's and
@@ -369,7 +371,7 @@ bool VekBackgroundWriter::closeFile()
         put (juce::ByteOrder::littleEndianInt (bytes + 4) + (std::uint32_t) packedBytes, bytes + 4);
         put ((std::uint32_t) packedBytes, bytes + header.getSize() - 4);
         const auto end = stream.getPosition();
-        ok = stream.getStatus().wasOk() && stream.setPosition (0) && stream.write (header.getData(), header.getSize())
+        ok = ok && stream.getStatus().wasOk() && stream.setPosition (0) && stream.write (header.getData(), header.getSize())
              && stream.setPosition (end);
         stream.flush();
         ok = ok && isWhole (stream);
@@ -379,7 +381,7 @@ bool VekBackgroundWriter::closeFile()
     {
         // The header goes in now (and again, the same, when the writer closes), so that every byte
         // of the file has been handed to the system before its state is asked.
-        ok = writer->flush();
+        ok = writer->flush() && ok;
         stream.flush();
         ok = ok && isWhole (stream);
         writer.reset();

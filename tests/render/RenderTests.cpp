@@ -279,7 +279,10 @@ TEST (Render, AFullDiskIsReportedAndLeavesNothingBehind)
         const auto run = runCommand (command);
         EXPECT_EQ (run.exitCode, 1) << run.output;
         EXPECT_TRUE (run.output.contains ("cannot write " + c.unwritten)) << run.output;
-        EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        juce::StringArray left;
+        for (const auto& file : temp.folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            left.add (file.getFileName() + " (" + juce::String (file.getSize()) + " bytes)");
+        EXPECT_TRUE (left.isEmpty()) << left.joinIntoString (", ");
     }
 }
 
