@@ -37,7 +37,7 @@ void VekCellSet::play (const VekCellList& list, juce::MidiKeyboardState& state, 
 void VekCellSet::reserve (size_t cellCount, bool indexed)
 {
     cells.reserve (cellCount);
-    if (! indexed || cellCount >= 0x7fff)
+    if (! indexed || cellCount >= mostIndexedCells)
         return;
     size_t slots = 16;
     while (slots < 2 * cellCount)
@@ -79,17 +79,22 @@ void VekCellSet::append (VekCell* cell)
     if (2 * cells.size() > index.size())
     {
         // More than it was given room for: a bigger index (this allocates, as the list just may have).
-        if (cells.size() >= 0x7fff)
+        if (cells.size() >= mostIndexedCells)
             index.clear();
         else
             index.assign (2 * index.size(), 0);
         rebuildIndex();
         return;
     }
-    auto slot = slotOf (cell);
+    putInIndex (cells.size() - 1);
+}
+
+void VekCellSet::putInIndex (size_t position)
+{
+    auto slot = slotOf (cells[position]);
     while (index[slot] != 0)
         slot = (slot + 1) & (index.size() - 1);
-    index[slot] = (std::uint16_t) cells.size();
+    index[slot] = (std::uint16_t) (position + 1);
 }
 
 void VekCellSet::rebuildIndex()
@@ -98,12 +103,7 @@ void VekCellSet::rebuildIndex()
         return;
     std::fill (index.begin(), index.end(), (std::uint16_t) 0);
     for (size_t i = 0; i < cells.size(); ++i)
-    {
-        auto slot = slotOf (cells[i]);
-        while (index[slot] != 0)
-            slot = (slot + 1) & (index.size() - 1);
-        index[slot] = (std::uint16_t) (i + 1);
-    }
+        putInIndex (i);
 }
 
 bool VekCellSet::containsCell (const VekCell* cell) const

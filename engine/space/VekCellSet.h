@@ -54,7 +54,9 @@ private:
     int find (const VekCell* cell) const;
     void append (VekCell* cell); // one not in the set
     size_t slotOf (const VekCell* cell) const;
+    void putInIndex (size_t position); // of a cell in `cells`, into a free slot
     void rebuildIndex();
+    static constexpr size_t mostIndexedCells = 0x7fff; // places plus one fit 16 bits, in an index twice as large
 
     VekCellList cells;
     // Open addressing over the cells' addresses: each slot holds a cell's place in `cells` plus
