@@ -302,12 +302,22 @@ void VekFilter::endSuspension()
     suspendProcessing (false);
 }
 
+// What a load changes reaches the modules as messages (a new space's cells, the scale, the
+// routing). They are delivered before processing resumes, so the next block plays the loaded
+// state whole: a host may play at once, before any message loop turns (JUCE's LV2 host makes a
+// new instance in prepareToPlay, restores it and plays). A host calling from a thread of its own
+// holds the message thread between two messages meanwhile and delivers them itself; the hold is
+// taken before the state lock, which the message thread may be waiting for.
 template <typename Work>
 void VekFilter::whileSuspended (Work&& work)
 {
+    VekMessageThreadHold messageThread;
+    messageThread.acquire();
     const std::lock_guard<std::recursive_mutex> one (stateMutex);
     beginSuspension();
     work();
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+        vekDeliverQueuedMessages();
     endSuspension();
 }
 

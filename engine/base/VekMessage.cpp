@@ -70,7 +70,7 @@ void VekMessageSinkList::sendMessage (void* source, int context, int timeStamp)
 // another sink to be called twice or a removed one to be called at all.
 void VekMessageSinkList::sendSynchronousMessage (void* source, int context, int timeStamp)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const juce::ScopedLock sl (lock);
     VekMessageSink* previous = nullptr;
     bool first = true;
@@ -94,6 +94,14 @@ void VekMessageSinkList::handleMessage (const juce::Message& message)
 {
     if (auto* m = dynamic_cast<const VekMessage*> (&message))
         sendSynchronousMessage (m->source, m->context, m->timeStamp);
+}
+
+void vekDeliverQueuedMessages (int hops)
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    if (auto* queue = VekMessageQueue::getInstanceWithoutCreating())
+        for (int hop = 0; hop < hops && queue->hasQueued(); ++hop)
+            queue->deliverQueued();
 }
 
 void vekDeliverPostedMessages (int hops)

@@ -116,7 +116,8 @@ public:
     /** Any thread: posts a message if at least one sink is registered; returns at once, and
         allocates nothing while the message queue has room (see VekMessageQueue). */
     void sendMessage (void* source, int context, int timeStamp);
-    /** Message thread only: calls the sinks from the last to the first. */
+    /** Message thread, or a thread holding it (juce::MessageManager::Lock): calls the sinks from
+        the last to the first. */
     void sendSynchronousMessage (void* source, int context, int timeStamp);
 
     void handleMessage (const juce::Message& message) override;
@@ -134,6 +135,11 @@ private:
     sinks post in turn. For message pumps that must see the effects of what came before (the
     offline renderer between its set-up steps, tests); hosts run their own message loop. */
 void vekDeliverPostedMessages (int hops = 4);
+
+/** Message thread, or a thread holding it: delivers the messages the engine's own queue holds
+    and, over `hops` rounds, what their sinks queue in turn. It never turns the message loop, so
+    a plug-in may call it inside a host's call: the host's own messages stay where they are. */
+void vekDeliverQueuedMessages (int hops = 4);
 
 /** Something that announces changes: parameters, domains, panels. */
 class VekMessageSource

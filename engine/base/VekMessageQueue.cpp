@@ -57,7 +57,7 @@ bool VekMessageQueue::post (juce::WeakReference<juce::MessageListener>& target, 
 // for the next wake-up, so a sink that posts to itself cannot keep the loop here.
 void VekMessageQueue::deliverQueued()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     wakePending = false;
     for (int remaining = fifo.getNumReady(); remaining > 0; --remaining)
     {

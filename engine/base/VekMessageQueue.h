@@ -7,7 +7,8 @@
 // from the audio thread is dropped and counted (see VekAudioThreadScope).
 //
 // Threads: post from any thread (producers are serialised by a spin lock held for a few stores);
-// deliverQueued on the message thread. Made on a message-side thread by the first sink list.
+// deliverQueued on the message thread (or one holding it). Made on a message-side thread by the
+// first sink list.
 
 #include <juce_events/juce_events.h>
 #include <array>
@@ -22,10 +23,13 @@ public:
     /** Any thread: queues a message for the list; false when the ring is full. */
     bool post (juce::WeakReference<juce::MessageListener>& target, void* source, int context, int timeStamp);
 
-    /** Message thread: delivers the messages queued so far, in the order they were posted. The
-        message loop calls it when woken; message pumps that must see every message posted before
-        a point (tests, the offline renderer) call it too. */
+    /** Message thread, or a thread holding it: delivers the messages queued so far, in the order
+        they were posted. The message loop calls it when woken; message pumps that must see every
+        message posted before a point (tests, the offline renderer) and state loads call it too. */
     void deliverQueued();
+
+    /** Whether any message waits in the ring. */
+    bool hasQueued() const { return fifo.getNumReady() > 0; }
 
     JUCE_DECLARE_SINGLETON (VekMessageQueue, false)
 

@@ -84,7 +84,7 @@ float VekFilteredLinkDomain::getHostValue (VekValue* value, bool useSource) cons
 
 void VekFilteredLinkDomain::setValueFilter (int filter)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     {
         const juce::ScopedLock sl (source->getLock());
         valueFilter = filter;

@@ -474,10 +474,11 @@ TEST_P (HostedPluginTest, AHostNoteBecomesAChord)
     runMessagesUntil ([&] { return trigger->getCurrentValueAsText() == "Mouse Cl"; });
     EXPECT_EQ (trigger->getCurrentValueAsText(), "Mouse Cl");
     plugin.prepareToPlay (48000.0, 512);
-    int passed = 0;
+    std::vector<int> passed;
     for (const auto meta : playNote (host, audio, 2, peak, 62))
-        passed += meta.getMessage().isNoteOn() && meta.getMessage().getNoteNumber() == 62 ? 1 : 0;
-    EXPECT_EQ (passed, 1) << "the first block's note passes through";
+        if (meta.getMessage().isNoteOn())
+            passed.push_back (meta.getMessage().getNoteNumber());
+    EXPECT_EQ (passed, std::vector<int> { 62 }) << "the first block's note passes through, alone";
     plugin.releaseResources();
 
     // What was played was captured, and it travels in the state to another instance.

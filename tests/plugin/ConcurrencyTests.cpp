@@ -152,8 +152,9 @@ TEST (Concurrency, ReadingTheStateWhileHostNotesPlayLosesNothing)
     EXPECT_EQ (silentChords, 0);
 }
 
-// Two threads of a host each loading a bank and reading the state, again and again: their
-// suspensions overlap and must not undo each other, and the instrument ends unsuspended.
+// Two threads of a host each loading a bank and reading the state, again and again, while the
+// message thread runs: their suspensions overlap and must not undo each other, and the
+// instrument ends unsuspended.
 TEST (Concurrency, OverlappingStateCallsEndUnsuspended)
 {
     Instrument instrument (true);
@@ -161,6 +162,7 @@ TEST (Concurrency, OverlappingStateCallsEndUnsuspended)
     juce::MemoryBlock bank;
     filter.getStateInformation (bank);
 
+    std::atomic<int> finished { 0 };
     const auto hostThread = [&]
     {
         juce::MemoryBlock read;
@@ -169,13 +171,63 @@ TEST (Concurrency, OverlappingStateCallsEndUnsuspended)
             filter.setStateInformation (bank.getData(), (int) bank.getSize());
             filter.getStateInformation (read);
         }
+        ++finished;
     };
     std::thread first (hostThread), second (hostThread);
+    EXPECT_TRUE (runMessagesUntil ([&] { return finished == 2; }));
     first.join();
     second.join();
     deliverMessages();
     EXPECT_FALSE (filter.isSuspended());
     EXPECT_FALSE (filter.getIsSuspended());
+}
+
+// A host may play the moment it has restored a state, before any message loop turns: JUCE's LV2
+// host makes a new instance in prepareToPlay, restores it from a thread of its own and plays.
+// The first block plays the restored program whole, whichever thread restored it.
+TEST (Concurrency, TheFirstBlockAfterARestorePlaysTheRestoredProgram)
+{
+    juce::MemoryBlock state;
+    {
+        Instrument source (true);
+        playChordsFromHostNotes (source);
+        source.filter->getStateInformation (state);
+    }
+    for (const bool fromHostThread : { false, true })
+    {
+        SCOPED_TRACE (fromHostThread ? "restored from a host thread" : "restored on the message thread");
+        VekMidiDeviceBackend::setDefault (std::make_shared<FakeMidiBackend>());
+        auto filter = VekHarmoviaFilter::createAs (juce::AudioProcessor::wrapperType_VST);
+        std::vector<int> played;
+        const auto restoreAndPlay = [&]
+        {
+            filter->prepareToPlay (48000.0, 512);
+            juce::AudioBuffer<float> audio (2, 512);
+            audio.clear();
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+            filter->setStateInformation (state.getData(), (int) state.getSize());
+            filter->processBlock (audio, midi);
+            played = sortedNotesOn (midi);
+        };
+        if (fromHostThread)
+        {
+            std::atomic<bool> done { false };
+            std::thread host ([&] { restoreAndPlay(); done = true; });
+            while (! done)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            host.join();
+        }
+        else
+        {
+            restoreAndPlay();
+        }
+        EXPECT_EQ (played, (std::vector<int> { 60, 64, 67 }));
+        filter->releaseResources();
+        filter.reset();
+        deliverMessages();
+        VekMidiDeviceBackend::setDefault (nullptr);
+    }
 }
 
 // A host destroying the processor on a thread of its own while the message thread runs and
