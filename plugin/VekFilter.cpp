@@ -167,14 +167,19 @@ const juce::String VekFilter::getName() const
     return root != nullptr ? root->getName() : juce::String ("harmovia");
 }
 
+// Preparing wires the modules' pins, which the message thread's handlers clear under the
+// callback lock: a host prepares on a thread of its own while those may run (JUCE's LV2 host
+// prepares a new instance whose first messages are still being delivered).
 void VekFilter::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    const juce::ScopedLock sl (getCallbackLock());
     if (auto* root = container->getRootModule())
         root->prepareToPlay (sampleRate, maximumBlockSize);
 }
 
 void VekFilter::releaseResources()
 {
+    const juce::ScopedLock sl (getCallbackLock());
     if (auto* root = container->getRootModule())
         root->releaseResources();
 }
